@@ -1,0 +1,336 @@
+#include "platform/core/Value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace core {
+
+namespace {
+
+template <typename To>
+To saturate(double d) {
+  if (std::isnan(d)) return 0;
+  if (d <= static_cast<double>(std::numeric_limits<To>::min()))
+    return std::numeric_limits<To>::min();
+  if (d >= static_cast<double>(std::numeric_limits<To>::max()))
+    return std::numeric_limits<To>::max();
+  return static_cast<To>(d);
+}
+
+std::size_t mix(std::size_t seed, std::size_t h) {
+  return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+}  // namespace
+
+Number Number::fromBool(bool v) {
+  Number n;
+  n.kind_ = Kind::Bool;
+  n.v_.i = v ? 1 : 0;
+  return n;
+}
+Number Number::fromInt32(std::int32_t v) {
+  Number n;
+  n.kind_ = Kind::Int32;
+  n.v_.i = v;
+  return n;
+}
+Number Number::fromUInt32(std::uint32_t v) {
+  Number n;
+  n.kind_ = Kind::UInt32;
+  n.v_.u = v;
+  return n;
+}
+Number Number::fromInt64(std::int64_t v) {
+  Number n;
+  n.kind_ = Kind::Int64;
+  n.v_.i = v;
+  return n;
+}
+Number Number::fromUInt64(std::uint64_t v) {
+  Number n;
+  n.kind_ = Kind::UInt64;
+  n.v_.u = v;
+  return n;
+}
+Number Number::fromFloat(float v) {
+  Number n;
+  n.kind_ = Kind::Float;
+  n.v_.d = v;
+  return n;
+}
+Number Number::fromDouble(double v) {
+  Number n;
+  n.kind_ = Kind::Double;
+  n.v_.d = v;
+  return n;
+}
+
+bool Number::isInteger() const {
+  return !isFloating();
+}
+
+bool Number::boolValue() const {
+  if (isFloating()) return v_.d != 0.0;
+  return v_.u != 0;
+}
+std::int64_t Number::longLongValue() const {
+  if (isFloating()) return saturate<std::int64_t>(v_.d);
+  return v_.i;  // an unsigned 64-bit value wraps, as the platform's does
+}
+std::uint64_t Number::unsignedLongLongValue() const {
+  if (isFloating()) {
+    if (v_.d < 0) return static_cast<std::uint64_t>(saturate<std::int64_t>(v_.d));
+    return saturate<std::uint64_t>(v_.d);
+  }
+  return v_.u;
+}
+std::int32_t Number::intValue() const {
+  if (isFloating()) return saturate<std::int32_t>(v_.d);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v_.u));
+}
+std::uint32_t Number::unsignedIntValue() const {
+  return static_cast<std::uint32_t>(unsignedLongLongValue());
+}
+float Number::floatValue() const {
+  return static_cast<float>(doubleValue());
+}
+double Number::doubleValue() const {
+  switch (kind_) {
+    case Kind::Float:
+    case Kind::Double:
+      return v_.d;
+    case Kind::UInt64:
+    case Kind::UInt32:
+      return static_cast<double>(v_.u);
+    default:
+      return static_cast<double>(v_.i);
+  }
+}
+
+bool operator==(const Number& a, const Number& b) {
+  if (a.isFloating() || b.isFloating()) {
+    if (a.isFloating() && b.isFloating()) return a.v_.d == b.v_.d;
+    const Number& f = a.isFloating() ? a : b;
+    const Number& i = a.isFloating() ? b : a;
+    double d = f.v_.d;
+    if (std::trunc(d) != d) return false;
+    if (i.kind_ == Number::Kind::UInt64) {
+      return d >= 0 && d < 18446744073709551616.0 && static_cast<std::uint64_t>(d) == i.v_.u;
+    }
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
+           static_cast<std::int64_t>(d) == i.v_.i;
+  }
+  // Integers: an unsigned 64-bit value above the signed range only equals
+  // another unsigned one of the same value.
+  bool aBig = a.kind_ == Number::Kind::UInt64 && a.v_.i < 0;
+  bool bBig = b.kind_ == Number::Kind::UInt64 && b.v_.i < 0;
+  if (aBig != bBig) return false;
+  return a.v_.u == b.v_.u;
+}
+
+std::size_t Number::hash() const {
+  // Integral values hash by their integer value, so equal numbers of
+  // different kinds hash alike.
+  if (isFloating()) {
+    double d = v_.d;
+    if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+      return std::hash<std::int64_t>{}(static_cast<std::int64_t>(d));
+    if (std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0)
+      return std::hash<std::int64_t>{}(static_cast<std::int64_t>(static_cast<std::uint64_t>(d)));
+    return std::hash<double>{}(d);
+  }
+  return std::hash<std::int64_t>{}(v_.i);
+}
+
+bool operator==(const Value& a, const Value& b) {
+  return a.v_ == b.v_;
+}
+
+std::size_t Value::hash() const {
+  std::size_t seed = v_.index();
+  switch (type()) {
+    case Type::Null:
+      return seed;
+    case Type::Number:
+      return mix(seed, number()->hash());
+    case Type::Text:
+      return mix(seed, std::hash<Text>{}(*text()));
+    case Type::Data:
+      return mix(seed, std::hash<std::string_view>{}(std::string_view(
+                           reinterpret_cast<const char*>(data()->data()), data()->size())));
+    case Type::Array:
+      for (const auto& e : *array()) seed = mix(seed, e.hash());
+      return seed;
+    case Type::Dictionary:
+      for (const auto& [k, e] : *dictionary())
+        seed = mix(mix(seed, std::hash<Text>{}(k)), e.hash());
+      return seed;
+  }
+  return seed;
+}
+
+const Value* find(const Dictionary& d, std::string_view key) {
+  auto it = d.find(key);
+  return it == d.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+std::string numberText(const Number& n) {
+  char buf[64];
+  switch (n.kind()) {
+    case Number::Kind::Bool:
+      return n.boolValue() ? "1" : "0";
+    case Number::Kind::UInt32:
+    case Number::Kind::UInt64:
+      std::snprintf(buf, sizeof buf, "%llu",
+                    static_cast<unsigned long long>(n.unsignedLongLongValue()));
+      return buf;
+    case Number::Kind::Int32:
+    case Number::Kind::Int64:
+      std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n.longLongValue()));
+      return buf;
+    case Number::Kind::Float: {
+      // The shortest form that reads back as the same float.
+      float f = n.floatValue();
+      for (int p = 1; p <= 9; ++p) {
+        std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+      }
+      return buf;
+    }
+    case Number::Kind::Double: {
+      double d = n.doubleValue();
+      for (int p = 1; p <= 17; ++p) {
+        std::snprintf(buf, sizeof buf, "%.*g", p, d);
+        if (std::strtod(buf, nullptr) == d) break;
+      }
+      return buf;
+    }
+  }
+  return {};
+}
+
+bool needsQuotes(const Text& t) {
+  if (t.empty()) return true;
+  for (unsigned char c : t) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!plain) return true;
+  }
+  return false;
+}
+
+std::string quoted(const Text& t) {
+  if (!needsQuotes(t)) return t;
+  std::string out = "\"";
+  for (unsigned char c : t) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03o", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string dataText(const Data& d) {
+  static const char* hex = "0123456789abcdef";
+  auto bytes = [&](std::size_t from, std::size_t to) {
+    std::string s;
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > from && (i - from) % 4 == 0) s += ' ';
+      s += hex[d[i] >> 4];
+      s += hex[d[i] & 15];
+    }
+    return s;
+  };
+  std::string out = "{length = " + std::to_string(d.size()) + ", bytes = 0x";
+  if (d.size() <= 24) {
+    out += bytes(0, d.size());
+  } else {
+    out += bytes(0, 8) + " ... " + bytes(d.size() - 8, d.size());
+  }
+  return out + "}";
+}
+
+void describe(const Value& v, int indent, bool nested, std::string& out) {
+  const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
+  const std::string inner(static_cast<std::size_t>(indent + 1) * 4, ' ');
+  switch (v.type()) {
+    case Value::Type::Null:
+      out += nested ? quoted("<null>") : "<null>";
+      return;
+    case Value::Type::Number:
+      out += nested ? quoted(numberText(*v.number())) : numberText(*v.number());
+      return;
+    case Value::Type::Text:
+      out += nested ? quoted(*v.text()) : *v.text();
+      return;
+    case Value::Type::Data:
+      out += dataText(*v.data());
+      return;
+    case Value::Type::Array: {
+      const Array& a = *v.array();
+      if (a.empty()) {
+        out += "(\n" + pad + ")";
+        return;
+      }
+      out += "(\n";
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        out += inner;
+        describe(a[i], indent + 1, true, out);
+        out += i + 1 < a.size() ? ",\n" : "\n";
+      }
+      out += pad + ")";
+      return;
+    }
+    case Value::Type::Dictionary: {
+      out += "{\n";
+      for (const auto& [k, e] : *v.dictionary()) {
+        out += inner + quoted(k) + " = ";
+        describe(e, indent + 1, true, out);
+        out += ";\n";
+      }
+      out += pad + "}";
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string description(const Value& v) {
+  std::string out;
+  describe(v, 0, false, out);
+  return out;
+}
+
+std::string displayText(const Value& v) {
+  return description(v);
+}
+
+}  // namespace core

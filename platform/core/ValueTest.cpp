@@ -1,0 +1,88 @@
+#include "platform/core/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+namespace core {
+namespace {
+
+TEST(NumberTest, ComparesByValueAcrossKinds) {
+  EXPECT_EQ(Number::fromUInt32(3986192), Number::fromInt32(3986192));
+  EXPECT_EQ(Number::fromDouble(2.0), Number::fromInt64(2));
+  EXPECT_EQ(Number::fromBool(true), Number::fromInt32(1));
+  EXPECT_NE(Number::fromDouble(2.5), Number::fromInt64(2));
+  EXPECT_NE(Number::fromUInt64(UINT64_MAX), Number::fromInt64(-1));
+  EXPECT_EQ(Number::fromUInt32(7).hash(), Number::fromInt64(7).hash());
+  EXPECT_EQ(Number::fromFloat(7.0f).hash(), Number::fromInt32(7).hash());
+}
+
+TEST(NumberTest, KeepsItsKindAndConverts) {
+  EXPECT_EQ(Number::fromUInt32(5).kind(), Number::Kind::UInt32);
+  EXPECT_EQ(Number::fromInt32(-1).unsignedIntValue(), 0xFFFFFFFFu);
+  EXPECT_EQ(Number::fromDouble(-2.7).intValue(), -2);
+  EXPECT_EQ(Number::fromDouble(1e300).intValue(), INT32_MAX);
+  EXPECT_FLOAT_EQ(Number::fromInt32(-95).floatValue(), -95.0f);
+}
+
+TEST(ValueTest, DescriptionOfScalars) {
+  struct Case {
+    Value value;
+    const char* text;
+  } cases[] = {
+      {Value("LTE"), "LTE"},
+      {Value("two words"), "two words"},
+      {Value(Number::fromBool(true)), "1"},
+      {Value(Number::fromInt32(-100)), "-100"},
+      {Value(Number::fromUInt64(UINT64_MAX)), "18446744073709551615"},
+      {Value(Number::fromFloat(12.5f)), "12.5"},
+      {Value(Number::fromFloat(-9.8f)), "-9.8"},
+      {Value(Number::fromDouble(0.1)), "0.1"},
+      {Value(), "<null>"},
+      {Value(Data{0x08, 0x7b, 0x10, 0x05, 0x18}), "{length = 5, bytes = 0x087b1005 18}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(description(c.value), c.text);
+}
+
+TEST(ValueTest, DescriptionOfContainersQuotesAndIndents) {
+  Dictionary inner{{"rsrp", Value(Number::fromInt32(-100))}};
+  Dictionary d{{"scc_list", Value(Array{Value(inner)})},
+               {"state", Value("SCC_STATE_ACTIVATED")},
+               {"name", Value("a b")},
+               {"empty", Value(Array{})}};
+  EXPECT_EQ(description(Value(d)),
+            "{\n"
+            "    empty = (\n    );\n"
+            "    name = \"a b\";\n"
+            "    \"scc_list\" = (\n"
+            "        {\n"
+            "            rsrp = \"-100\";\n"
+            "        }\n"
+            "    );\n"
+            "    state = \"SCC_STATE_ACTIVATED\";\n"
+            "}");
+  EXPECT_EQ(description(Value(Array{Value(Number::fromUInt32(7)), Value("x\ny")})),
+            "(\n    7,\n    \"x\\ny\"\n)");
+}
+
+TEST(ValueTest, LongDataShowsBothEnds) {
+  Data d(40);
+  for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<std::uint8_t>(i);
+  EXPECT_EQ(description(Value(d)),
+            "{length = 40, bytes = 0x00010203 04050607 ... 20212223 24252627}");
+}
+
+TEST(ValueTest, EqualityAndHashFollowContents) {
+  Value a(Dictionary{{"x", Value(Array{Value(Number::fromUInt32(1)), Value("t")})}});
+  Value b(Dictionary{{"x", Value(Array{Value(Number::fromInt64(1)), Value("t")})}});
+  Value c(Dictionary{{"x", Value(Array{Value(Number::fromInt64(2)), Value("t")})}});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.hash(), b.hash());
+  EXPECT_NE(a, c);
+  EXPECT_NE(Value("1"), Value(Number::fromInt32(1)));
+  std::unordered_set<Value> set{a, b, c};
+  EXPECT_EQ(set.size(), 2u);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Configures, builds and tests the Release and the sanitizer Debug
+# configurations, then the libFuzzer smoke runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+fuzz_seconds=${QVS_FUZZ_SECONDS:-20}
+
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+configure build/release -DCMAKE_BUILD_TYPE=Release
+configure build/debug -DCMAKE_BUILD_TYPE=Debug -DQVS_SANITIZE=ON -DQVS_BENCHMARKS=OFF
+configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVS_FUZZ=ON -DQVS_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+status=0
+for cfg in release debug; do
+  echo "== $cfg: build"
+  cmake --build build/$cfg -j "$jobs"
+  echo "== $cfg: test"
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build/$cfg -j "$jobs" --output-on-failure --timeout 300 || status=1
+done
+
+echo "== fuzz: build"
+cmake --build build/fuzz -j "$jobs"
+while IFS= read -r entry; do
+  [ -n "$entry" ] || continue
+  bin=${entry%%=*}; corpus=${entry#*=}; name=$(basename "$bin")
+  work=build/fuzz/corpus/$name
+  rm -rf "$work"; mkdir -p "$work"
+  echo "== fuzz: $name (seeds of $corpus, then ${fuzz_seconds}s)"
+  if ! "$bin" -runs=0 "$corpus" >"$work.replay.log" 2>&1; then
+    tail -40 "$work.replay.log"; status=1; continue
+  fi
+  if ! "$bin" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=0 "$work" "$corpus" >"$work.log" 2>&1; then
+    tail -60 "$work.log"; status=1
+  fi
+done < build/fuzz/fuzzers.txt
+
+if [ $status -eq 0 ]; then echo "all configurations passed"; else echo "FAILED"; fi
+exit $status
