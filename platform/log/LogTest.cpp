@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log/Capture.h"
+#include "platform/log/Logger.h"
+#include "platform/log/Sink.h"
+
+namespace oslog {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(LogTest, CaptureRecordsEveryStreamInOrder) {
+  Capture capture;
+  const Logger dashboard{"com.example.app", "dashboard"};
+  const Logger metric{"com.example.app", "metric-related"};
+  dashboard.log("updated dashboard metrics");
+  metric.error("no config");
+  defaultLog().log("[QVSInternal-4] addZOQConfigForAppId begins");
+  systemLog("-[TBMWrapper removeZOQConfigForAppid:]: error=0 msg=ok");
+  standardOutput("object saved");
+  dashboard.info("i");
+  dashboard.debug("d");
+  metric.fault("f");
+
+  EXPECT_THAT(
+      capture.entries(),
+      ElementsAre(
+          Entry{Stream::Unified, Level::Default, "com.example.app", "dashboard",
+                "updated dashboard metrics"},
+          Entry{Stream::Unified, Level::Error, "com.example.app", "metric-related", "no config"},
+          Entry{Stream::Unified, Level::Default, "", "",
+                "[QVSInternal-4] addZOQConfigForAppId begins"},
+          Entry{Stream::System, Level::Default, "", "",
+                "-[TBMWrapper removeZOQConfigForAppid:]: error=0 msg=ok"},
+          Entry{Stream::Stdout, Level::Default, "", "", "object saved"},
+          Entry{Stream::Unified, Level::Info, "com.example.app", "dashboard", "i"},
+          Entry{Stream::Unified, Level::Debug, "com.example.app", "dashboard", "d"},
+          Entry{Stream::Unified, Level::Fault, "com.example.app", "metric-related", "f"}));
+
+  EXPECT_THAT(capture.texts("dashboard"), ElementsAre("updated dashboard metrics", "i", "d"));
+  EXPECT_THAT(capture.texts(Stream::Stdout), ElementsAre("object saved"));
+  EXPECT_THAT(capture.defaultLogTexts(),
+              ElementsAre("[QVSInternal-4] addZOQConfigForAppId begins"));
+  ASSERT_TRUE(capture.find("no config"));
+  EXPECT_EQ(capture.find("no config")->level, Level::Error);
+  EXPECT_FALSE(capture.contains("no conf"));
+  capture.clear();
+  EXPECT_TRUE(capture.entries().empty());
+}
+
+TEST(LogTest, NestedCapturePutsThePreviousSinkBack) {
+  Capture outer;
+  {
+    Capture inner;
+    standardOutput("inner");
+    EXPECT_THAT(inner.texts(Stream::Stdout), ElementsAre("inner"));
+  }
+  standardOutput("outer");
+  EXPECT_THAT(outer.texts(Stream::Stdout), ElementsAre("outer"));
+}
+
+TEST(LogTest, LinesFromSeveralThreadsAreAllKeptInTheirOrder) {
+  Capture capture;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      const Logger logger{"s", "thread" + std::to_string(t)};
+      for (int i = 0; i < 200; ++i) logger.log(std::to_string(i));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_EQ(capture.entries().size(), 800u);
+  for (int t = 0; t < 4; ++t) {
+    auto texts = capture.texts("thread" + std::to_string(t));
+    ASSERT_EQ(texts.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(texts[i], std::to_string(i));
+  }
+}
+
+TEST(LogTest, DefaultSinkAppendsPrefixedLinesToTheNamedFile) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("qvs-log-test-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(path);
+  ::setenv("QVS_LOG_FILE", path.c_str(), 1);
+  {
+    auto sink = makeDefaultSink();
+    sink->write({Stream::Unified, Level::Default, "com.example.app", "dashboard", "saved"});
+    sink->write({Stream::Unified, Level::Error, "", "", "default log"});
+    sink->write({Stream::System, Level::Default, "", "", "f: error=1 msg=m"});
+    sink->write({Stream::Unified, Level::Fault, "sub", "", "no category"});
+  }
+  ::unsetenv("QVS_LOG_FILE");
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  std::filesystem::remove(path);
+  EXPECT_EQ(content.str(),
+            "Default [com.example.app:dashboard] saved\n"
+            "Error [] default log\n"
+            "Default [syslog] f: error=1 msg=m\n"
+            "Fault [sub] no category\n");
+}
+
+}  // namespace
+}  // namespace oslog

@@ -1,0 +1,97 @@
+#include "platform/log/Sink.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace oslog {
+
+namespace {
+
+class DefaultSink final : public Sink {
+ public:
+  DefaultSink() {
+    const char* path = std::getenv("QVS_LOG_FILE");
+    if (path != nullptr && *path != '\0') file_ = std::fopen(path, "a");
+    log_ = file_ != nullptr ? file_ : stderr;
+  }
+  ~DefaultSink() override {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  DefaultSink(const DefaultSink&) = delete;
+  DefaultSink& operator=(const DefaultSink&) = delete;
+
+  void write(const Entry& entry) override {
+    if (entry.stream == Stream::Stdout) {
+      put(stdout, entry.text);
+    } else {
+      put(log_, formatLine(entry));
+    }
+  }
+
+ private:
+  static void put(std::FILE* out, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+  }
+
+  std::FILE* file_ = nullptr;
+  std::FILE* log_;
+};
+
+struct Registry {
+  std::mutex mutex;  // also keeps lines of different threads whole and in order
+  std::shared_ptr<Sink> installed;
+  std::shared_ptr<Sink> fallback;
+
+  Sink& current() {
+    if (installed) return *installed;
+    if (!fallback) fallback = makeDefaultSink();
+    return *fallback;
+  }
+};
+
+// Never destroyed: threads may still log while the process exits.
+Registry& registry() {
+  static auto* instance = new Registry();
+  return *instance;
+}
+
+}  // namespace
+
+std::shared_ptr<Sink> makeDefaultSink() {
+  return std::make_shared<DefaultSink>();
+}
+
+std::shared_ptr<Sink> setSink(std::shared_ptr<Sink> sink) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return std::exchange(r.installed, std::move(sink));
+}
+
+void write(const Entry& entry) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.current().write(entry);
+}
+
+std::string formatLine(const Entry& entry) {
+  std::string line(toString(entry.level));
+  if (entry.stream == Stream::System) {
+    line += " [syslog] ";
+  } else {
+    line += " [";
+    line += entry.subsystem;
+    if (!entry.category.empty()) {
+      line += ':';
+      line += entry.category;
+    }
+    line += "] ";
+  }
+  line += entry.text;
+  return line;
+}
+
+}  // namespace oslog

@@ -1,0 +1,44 @@
+#pragma once
+// Where logged lines go. Every line of every stream passes through the one
+// installed sink, one at a time (lines may come from any thread).
+//
+// The default sink, made on first use, writes:
+//   - unified-log and system-log lines to standard error, or, when the
+//     environment variable QVS_LOG_FILE names a file, appended to that file
+//     (standard error again if it cannot be opened), each with a prefix of
+//     level, subsystem and category:
+//       "Default [com.example.app:dashboard] object saved"
+//       "Error [] text"             (the default log)
+//       "Default [syslog] text"     (the system log)
+//   - standard-output lines to standard output as they stand.
+// Tests install a Capture (Capture.h) instead.
+
+#include <memory>
+#include <string>
+
+#include "platform/log/Entry.h"
+
+namespace oslog {
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void write(const Entry& entry) = 0;
+};
+
+// Installs sink (nullptr: the default sink) and returns the one it replaces
+// (nullptr when that was the default sink).
+std::shared_ptr<Sink> setSink(std::shared_ptr<Sink> sink);
+
+// A new sink as the environment now chooses it (see above); the one used
+// by default is made by this on first use.
+std::shared_ptr<Sink> makeDefaultSink();
+
+// Hands the entry to the installed sink.
+void write(const Entry& entry);
+
+// The prefixed line that the default sink writes for a log entry, without
+// its line end.
+std::string formatLine(const Entry& entry);
+
+}  // namespace oslog
