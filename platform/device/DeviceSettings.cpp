@@ -1,0 +1,264 @@
+#include "platform/device/DeviceSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <mutex>
+
+#include "platform/log/Logger.h"
+
+namespace device {
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+constexpr const char* kDefaultProfile = "yolt-internal";
+constexpr int kYoltRadio = 5;
+constexpr int kVeskRadio = 4;
+
+std::string_view trim(std::string_view s) {
+  const char* blanks = " \t\r";
+  auto first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  auto last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A decimal or 0x-prefixed integer, optionally negative, filling the text.
+std::optional<std::int64_t> parseInteger(std::string_view s) {
+  bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    s.remove_prefix(2);
+    base = 16;
+  }
+  if (s.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+  if (negative) return static_cast<std::int64_t>(0 - magnitude);
+  return static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<int> parseRadio(std::string_view s) {
+  auto v = parseInteger(trim(s));
+  if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, std::string& reason) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileSize) {
+      reason = "is larger than 64 KiB";
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  return text;
+}
+
+struct State {
+  std::mutex mutex;
+  std::map<std::string, core::Value, std::less<>> testAnswers;
+  std::optional<int> testRadio;
+  // The profile as the profile setting last chose it.
+  bool loaded = false;
+  std::string loadedSetting;
+  Profile profile;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::optional<std::string> environment(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+Profile loadProfile(const std::string& setting) {
+  if (setting.empty()) return *namedProfile(kDefaultProfile);
+  if (auto named = namedProfile(setting)) return *named;
+  std::string reason;
+  auto text = readSmallFile(setting, reason);
+  if (text) {
+    auto parsed = parseProfile(*text);
+    if (parsed.profile) return *parsed.profile;
+    reason = parsed.error.line ? "line " + std::to_string(parsed.error.line) + ": " : "";
+    reason += parsed.error.reason;
+  }
+  oslog::defaultLog().error("device profile \"" + setting +
+                            "\" is neither a profile name nor a readable profile file (" + reason +
+                            "); using " + kDefaultProfile);
+  return *namedProfile(kDefaultProfile);
+}
+
+// Caller holds the state's mutex.
+const Profile& currentProfile(State& s) {
+  std::string setting = environment("QVS_DEVICE_PROFILE").value_or("");
+  if (!s.loaded || setting != s.loadedSetting) {
+    s.profile = loadProfile(setting);
+    s.loadedSetting = setting;
+    s.loaded = true;
+  }
+  return s.profile;
+}
+
+}  // namespace
+
+ProfileParse parseProfile(std::string_view text) {
+  ProfileParse result;
+  if (text.size() > kMaxFileSize) {
+    result.error = {0, "is larger than 64 KiB"};
+    return result;
+  }
+  Profile profile;
+  std::size_t lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.size() > kMaxLineLength) {
+      result.error = {lineNumber, "line longer than 4096 bytes"};
+      return result;
+    }
+    line = trim(line);
+    if (line.empty() || line.front() == '#') continue;
+    auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      result.error = {lineNumber, "no \"=\" in line"};
+      return result;
+    }
+    auto key = trim(line.substr(0, equals));
+    auto value = trim(line.substr(equals + 1));
+    if (key.empty()) {
+      result.error = {lineNumber, "empty key"};
+      return result;
+    }
+    if (key == "radio") {
+      profile.radio = parseRadio(value);
+      if (!profile.radio) {
+        result.error = {lineNumber, "radio is not an integer"};
+        return result;
+      }
+      continue;
+    }
+    profile.answers.insert_or_assign(std::string(key), std::string(value));
+  }
+  result.profile = std::move(profile);
+  return result;
+}
+
+std::optional<Profile> namedProfile(std::string_view name) {
+  auto dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  auto family = name.substr(0, dash);
+  auto build = name.substr(dash + 1);
+  Profile p;
+  if (family == "yolt") {
+    p.radio = kYoltRadio;
+  } else if (family == "vesk") {
+    p.radio = kVeskRadio;
+  } else {
+    return std::nullopt;
+  }
+  if (build != "internal" && build != "carrier" && build != "public") return std::nullopt;
+  p.answers["InternalBuild"] = build == "internal" ? "true" : "false";
+  p.answers["CarrierInstallCapability"] = build == "carrier" ? "true" : "false";
+  return p;
+}
+
+core::Value objectFromText(std::string_view text) {
+  if (text == "true") return core::Number::fromBool(true);
+  if (text == "false") return core::Number::fromBool(false);
+  if (auto n = parseInteger(text)) return core::Number::fromInt64(*n);
+  if (text.size() >= 2 && text.front() == '<' && text.back() == '>') {
+    auto hex = text.substr(1, text.size() - 2);
+    core::Data bytes;
+    bool ok = hex.size() % 2 == 0;
+    for (std::size_t i = 0; ok && i < hex.size(); i += 2) {
+      int hi = hexDigit(hex[i]);
+      int lo = hexDigit(hex[i + 1]);
+      ok = hi >= 0 && lo >= 0;
+      if (ok) bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    if (ok) return bytes;
+  }
+  return core::Value(text);
+}
+
+std::optional<Answer> currentAnswer(std::string_view question) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (auto it = s.testAnswers.find(question); it != s.testAnswers.end()) {
+    return Answer{it->second, std::nullopt};
+  }
+  if (auto v = environment("QVS_DEVICE_" + std::string(question))) return Answer{std::nullopt, *v};
+  const Profile& p = currentProfile(s);
+  if (auto it = p.answers.find(question); it != p.answers.end()) {
+    return Answer{std::nullopt, it->second};
+  }
+  return std::nullopt;
+}
+
+int currentRadio() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.testRadio) return *s.testRadio;
+  if (auto v = environment("QVS_DEVICE_RADIO")) {
+    if (auto radio = parseRadio(*v)) return *radio;
+    oslog::defaultLog().error("QVS_DEVICE_RADIO \"" + *v + "\" is not an integer; ignored");
+  }
+  return currentProfile(s).radio.value_or(0);
+}
+
+void setAnswerForTesting(std::string_view question, core::Value answer) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.testAnswers.insert_or_assign(std::string(question), std::move(answer));
+}
+
+void setRadioForTesting(int radio) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.testRadio = radio;
+}
+
+void resetForTesting() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.testAnswers.clear();
+  s.testRadio.reset();
+  s.loaded = false;
+  s.loadedSetting.clear();
+  s.profile = {};
+}
+
+}  // namespace device

@@ -1,0 +1,7 @@
+#include "platform/device/Morlix.h"
+
+#include "platform/device/DeviceSettings.h"
+
+int TelephonyRadiosGetRadio() {
+  return device::currentRadio();
+}

@@ -1,0 +1,45 @@
+#include "platform/device/Zelvane.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/device/DeviceSettings.h"
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool boolFromText(std::string_view text) {
+  return equalsIgnoringCase(text, "true") || equalsIgnoringCase(text, "yes") || text == "1";
+}
+
+}  // namespace
+
+bool ZLGetBoolAnswer(std::string_view question) {
+  auto answer = device::currentAnswer(question);
+  if (!answer) return false;
+  if (answer->text) return boolFromText(*answer->text);
+  if (const auto* n = answer->value->number()) return n->boolValue();
+  if (const auto* t = answer->value->text()) return boolFromText(*t);
+  return false;
+}
+
+std::optional<std::string> ZLGetStringAnswer(std::string_view question) {
+  auto answer = device::currentAnswer(question);
+  if (!answer) return std::nullopt;
+  if (answer->text) return answer->text;
+  if (const auto* t = answer->value->text()) return *t;
+  return std::nullopt;
+}
+
+std::optional<core::Value> ZLCopyAnswer(std::string_view question, const core::Dictionary*) {
+  auto answer = device::currentAnswer(question);
+  if (!answer) return std::nullopt;
+  if (answer->text) return device::objectFromText(*answer->text);
+  return answer->value;
+}
