@@ -81,7 +81,9 @@ class Value {
   Value(const Number& n) : v_(n) {}
   Value(const Text& t) : v_(t) {}
   Value(Text&& t) : v_(std::move(t)) {}
-  Value(const char* t) : v_(Text(t)) {}
+  Value(const char* t) {  // a null pointer gives the null value
+    if (t != nullptr) v_ = Text(t);
+  }
   Value(std::string_view t) : v_(Text(t)) {}
   Value(const Data& d) : v_(d) {}
   Value(Data&& d) : v_(std::move(d)) {}

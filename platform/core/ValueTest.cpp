@@ -39,6 +39,7 @@ TEST(ValueTest, DescriptionOfScalars) {
       {Value(Number::fromFloat(-9.8f)), "-9.8"},
       {Value(Number::fromDouble(0.1)), "0.1"},
       {Value(), "<null>"},
+      {Value(static_cast<const char*>(nullptr)), "<null>"},
       {Value(Data{0x08, 0x7b, 0x10, 0x05, 0x18}), "{length = 5, bytes = 0x087b1005 18}"},
   };
   for (const auto& c : cases) EXPECT_EQ(description(c.value), c.text);
