@@ -1,0 +1,189 @@
+#include "platform/archive/KeyedArchiver.h"
+
+#include <bit>
+#include <limits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+
+#include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/ClassRegistry.h"
+
+namespace archive {
+
+using format::Tag;
+
+namespace {
+
+std::uint8_t tagByte(Tag t) {
+  return static_cast<std::uint8_t>(t);
+}
+
+}  // namespace
+
+KeyedArchiver::KeyedArchiver(bool requiringSecureCoding)
+    : requiringSecureCoding_(requiringSecureCoding) {}
+
+Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
+                                                             bool requiringSecureCoding) {
+  KeyedArchiver archiver(requiringSecureCoding);
+  archiver.out_.assign(format::kMagic.begin(), format::kMagic.end());
+  archiver.out_.push_back(format::kVersion);
+  archiver.write(root);
+  if (archiver.error_) return *archiver.error_;
+  return std::move(archiver.out_);
+}
+
+void KeyedArchiver::encodeObject(const Object& object, std::string_view key) {
+  if (error_) return;
+  if (frames_.empty()) return fail("encodeObject outside encodeWithCoder");
+  Frame& frame = frames_.back();
+  if (!frame.keys.emplace(key).second) return fail("key encoded twice: " + std::string(key));
+  if (frame.count == std::numeric_limits<std::uint32_t>::max()) return fail("too many fields");
+  ++frame.count;
+  writeText(key);
+  write(object);
+}
+
+void KeyedArchiver::fail(std::string detail) {
+  if (!error_) error_ = Error::writeInvalidValue(std::move(detail));
+}
+
+bool KeyedArchiver::enter() {
+  if (++depth_ > format::kMaxDepth) {
+    fail("object graph nested deeper than " + std::to_string(format::kMaxDepth));
+    return false;
+  }
+  return true;
+}
+
+void KeyedArchiver::write(const Object& object) {
+  if (error_) return;
+  switch (object.kind()) {
+    case Object::Kind::Value:
+      return writeValue(*object.value());
+    case Object::Kind::Array:
+      if (enter()) {
+        writeTag(tagByte(Tag::ObjectArray));
+        writeCount(object.array()->size());
+        for (const Object& element : *object.array()) write(element);
+      }
+      return leave();
+    case Object::Kind::Dictionary:
+      if (enter()) {
+        writeTag(tagByte(Tag::ObjectDictionary));
+        writeCount(object.dictionary()->size());
+        for (const auto& [key, element] : *object.dictionary()) {
+          writeText(key);
+          write(element);
+        }
+      }
+      return leave();
+    case Object::Kind::Coded:
+      return writeCoded(*object.coded());
+  }
+}
+
+void KeyedArchiver::writeValue(const core::Value& value) {
+  if (error_) return;
+  switch (value.type()) {
+    case core::Value::Type::Null:
+      return writeTag(tagByte(Tag::Null));
+    case core::Value::Type::Number:
+      return writeNumber(*value.number());
+    case core::Value::Type::Text:
+      writeTag(tagByte(Tag::Text));
+      return writeText(*value.text());
+    case core::Value::Type::Data:
+      writeTag(tagByte(Tag::Data));
+      writeCount(value.data()->size());
+      out_.insert(out_.end(), value.data()->begin(), value.data()->end());
+      return;
+    case core::Value::Type::Array:
+      if (enter()) {
+        writeTag(tagByte(Tag::ValueArray));
+        writeCount(value.array()->size());
+        for (const core::Value& element : *value.array()) writeValue(element);
+      }
+      return leave();
+    case core::Value::Type::Dictionary:
+      if (enter()) {
+        writeTag(tagByte(Tag::ValueDictionary));
+        writeCount(value.dictionary()->size());
+        for (const auto& [key, element] : *value.dictionary()) {
+          writeText(key);
+          writeValue(element);
+        }
+      }
+      return leave();
+  }
+}
+
+void KeyedArchiver::writeNumber(const core::Number& n) {
+  using Kind = core::Number::Kind;
+  switch (n.kind()) {
+    case Kind::Bool:
+      writeTag(tagByte(Tag::Bool));
+      return writeTag(n.boolValue() ? 1 : 0);
+    case Kind::Int32:
+      writeTag(tagByte(Tag::Int32));
+      return writeU32(static_cast<std::uint32_t>(n.intValue()));
+    case Kind::UInt32:
+      writeTag(tagByte(Tag::UInt32));
+      return writeU32(n.unsignedIntValue());
+    case Kind::Int64:
+      writeTag(tagByte(Tag::Int64));
+      return writeU64(static_cast<std::uint64_t>(n.longLongValue()));
+    case Kind::UInt64:
+      writeTag(tagByte(Tag::UInt64));
+      return writeU64(n.unsignedLongLongValue());
+    case Kind::Float:
+      writeTag(tagByte(Tag::Float));
+      return writeU32(std::bit_cast<std::uint32_t>(n.floatValue()));
+    case Kind::Double:
+      writeTag(tagByte(Tag::Double));
+      return writeU64(std::bit_cast<std::uint64_t>(n.doubleValue()));
+  }
+}
+
+void KeyedArchiver::writeCoded(const Object::Coded& coded) {
+  if (!coded) return fail("null coded object");
+  const SecureCoding& object = *coded;
+  const ClassEntry* entry = findClass(std::type_index(typeid(object)));
+  if (!entry) return fail(std::string("class not registered: ") + typeid(object).name());
+  if (requiringSecureCoding_ && !entry->supportsSecureCoding())
+    return fail("class does not support secure coding: " + entry->name);
+  if (enter()) {
+    writeTag(tagByte(Tag::Coded));
+    writeText(entry->name);
+    frames_.push_back(Frame{out_.size(), 0, {}});
+    writeU32(0);  // the field count, known once the class has encoded itself
+    object.encodeWithCoder(*this);
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    for (int i = 0; i < 4; ++i)
+      out_[frame.countAt + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(frame.count >> (8 * i));
+  }
+  leave();
+}
+
+void KeyedArchiver::writeText(std::string_view text) {
+  writeCount(text.size());
+  out_.insert(out_.end(), text.begin(), text.end());
+}
+
+void KeyedArchiver::writeCount(std::size_t count) {
+  if (count > std::numeric_limits<std::uint32_t>::max()) return fail("length beyond 32 bits");
+  writeU32(static_cast<std::uint32_t>(count));
+}
+
+void KeyedArchiver::writeU32(std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void KeyedArchiver::writeU64(std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace archive
