@@ -1,6 +1,10 @@
 # Shared flags and the helpers every folder uses to declare its targets.
 
 add_compile_options(-Wall -Wextra -Werror -ffp-contract=off)
+# g++ 12 reports false maybe-uninitialized warnings inside std::variant's
+# destructor at -O2 and above (the value type is a variant); clang checks the
+# same code without that noise.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 
 if(QVS_SANITIZE OR QVS_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
