@@ -1,0 +1,102 @@
+#include "app/metrics/ArchiveStore.h"
+
+#include <mutex>
+
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/core/Files.h"
+#include "platform/log/Logger.h"
+
+namespace metrics {
+
+namespace {
+
+// What the platform would say if it had no Documents directory to offer.
+constexpr const char* kNoDocumentsDirectory = "The folder “Documents” doesn’t exist.";
+
+void printError(std::string_view localizedDescription) {
+  oslog::standardOutput(std::string("error is: ") + std::string(localizedDescription));
+}
+
+}  // namespace
+
+void registerModelClasses() {
+  static std::once_flag flag;
+  std::call_once(flag, [] {
+    archive::registerClass<MetricItem>(MetricItem::kArchiveClassName);
+    archive::registerClass<DashboardItem>(DashboardItem::kArchiveClassName);
+  });
+}
+
+std::optional<std::string> archiveLocation(std::string_view key) {
+  std::optional<std::string> documents = core::documentsDirectory();
+  if (!documents) return std::nullopt;
+  return core::appendingPathComponent(*documents, key);
+}
+
+bool saveObject(std::string_view key, const archive::Object& root) {
+  registerModelClasses();
+  std::optional<std::string> location = archiveLocation(key);
+  archive::Result<core::Data> bytes =
+      archive::KeyedArchiver::archivedDataWithRootObject(root, /*requiringSecureCoding=*/true);
+  if (!bytes) {
+    printError(bytes.error().localizedDescription());
+    return false;
+  }
+  if (!location) {
+    printError(kNoDocumentsDirectory);
+    return false;
+  }
+  // Written aside and renamed into place, so a failed write leaves the old
+  // archive whole.
+  if (std::optional<core::Error> error = core::writeFileAtomically(*location, bytes.value())) {
+    printError(error->localizedDescription());
+    return false;
+  }
+  return true;
+}
+
+bool saveObject(std::string_view key, const MetricItemDictionary& items) {
+  return saveObject(key, archive::toObject(items));
+}
+
+bool saveObject(std::string_view key, const DashboardItemList& items) {
+  return saveObject(key, archive::toObject(items));
+}
+
+std::optional<archive::Object> loadObject(std::string_view key) {
+  registerModelClasses();
+  std::optional<std::string> location = archiveLocation(key);
+  if (!location) {
+    printError(kNoDocumentsDirectory);
+    return std::nullopt;
+  }
+  core::Error readError;
+  std::optional<core::Data> bytes = core::readFile(*location, &readError);
+  if (!bytes) {
+    printError(readError.localizedDescription());
+    return std::nullopt;
+  }
+  archive::Result<archive::Object> root =
+      archive::KeyedUnarchiver::unarchiveTopLevelObjectWithData(*bytes);
+  if (!root) {
+    printError(root.error().localizedDescription());
+    return std::nullopt;
+  }
+  return std::move(root).value();
+}
+
+std::optional<MetricItemDictionary> loadMetricItems(std::string_view key) {
+  std::optional<archive::Object> root = loadObject(key);
+  if (!root) return std::nullopt;
+  return archive::asDictionaryOf<MetricItem>(*root);
+}
+
+std::optional<DashboardItemList> loadDashboardItems(std::string_view key) {
+  std::optional<archive::Object> root = loadObject(key);
+  if (!root) return std::nullopt;
+  return archive::asArrayOf<DashboardItem>(*root);
+}
+
+}  // namespace metrics

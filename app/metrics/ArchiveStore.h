@@ -1,0 +1,44 @@
+#pragma once
+// One keyed archive per key, kept as the file of that name in the app's
+// Documents directory. Errors are printed to standard output as
+// "error is: " followed by the error's description.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/metrics/DashboardItem.h"
+#include "app/metrics/MetricItem.h"
+#include "platform/archive/Object.h"
+
+namespace metrics {
+
+inline constexpr const char* kAllMetricsArchiveKey = "AllMetricsV3";
+inline constexpr const char* kDashboardArchiveKey = "dashboardMetricsV3";
+
+// Registers MetricItem and DashboardItem with the archive layer under their
+// archive names. saveObject and loadObject do so themselves; code that
+// archives the models by other means calls it first. Idempotent.
+void registerModelClasses();
+
+// The file of the key in the Documents directory; nothing when there is no
+// Documents directory.
+std::optional<std::string> archiveLocation(std::string_view key);
+
+// Archives root with secure coding required and replaces the key's file
+// atomically. False (after the "error is: " line) when archiving or writing
+// fails; the old file then stays as it was.
+bool saveObject(std::string_view key, const archive::Object& root);
+bool saveObject(std::string_view key, const MetricItemDictionary& items);
+bool saveObject(std::string_view key, const DashboardItemList& items);
+
+// The root object of the key's archive. A missing or unreadable file or a
+// damaged archive prints its "error is: " line and gives nothing.
+std::optional<archive::Object> loadObject(std::string_view key);
+
+// loadObject for an expected root type: nothing (without a further line)
+// when the root is of another type.
+std::optional<MetricItemDictionary> loadMetricItems(std::string_view key);
+std::optional<DashboardItemList> loadDashboardItems(std::string_view key);
+
+}  // namespace metrics
