@@ -2,9 +2,10 @@
 
 add_compile_options(-Wall -Wextra -Werror -ffp-contract=off)
 # g++ 12 reports false maybe-uninitialized warnings inside std::variant's
-# destructor at -O2 and above (the value type is a variant); clang checks the
-# same code without that noise.
-add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+# destructor and false restrict warnings inside std::string concatenation at
+# -O2 and above; clang checks the same code without that noise.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
+                    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 if(QVS_SANITIZE OR QVS_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all

@@ -1,0 +1,67 @@
+#pragma once
+// A text canvas: rows of character cells, the frame that the terminal
+// presentation draws.
+//
+// drawText() never puts a control character into the canvas: C0 controls,
+// DEL and C1 controls (ESC in particular) are written as escapes ("\x1b"),
+// bytes that are not UTF-8 as "\xNN", and the bidirectional and line
+// separator controls as "\u202e". Each user-perceived character takes one
+// cell, East Asian wide characters and emoji two. Text is cut at the edges
+// of the canvas and of the current clip rectangle.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+class Canvas {
+ public:
+  struct CellRect {
+    long x = 0, y = 0;
+    long width = 0, height = 0;
+  };
+
+  Canvas(std::size_t width, std::size_t height);
+
+  std::size_t width() const { return width_; }
+  std::size_t height() const { return height_; }
+
+  // Draws from column x of row y; at most maxWidth cells when given.
+  // Answers the number of cells written.
+  std::size_t drawText(long x, long y, std::string_view text,
+                       std::optional<std::size_t> maxWidth = std::nullopt);
+  void clear();
+
+  // Drawing is limited to the intersection of the clip rectangles pushed.
+  void pushClip(const CellRect& rect);
+  void popClip();
+
+  // Row y as exactly width() cells.
+  std::string line(std::size_t y) const;
+  std::vector<std::string> lines() const;
+  // The rows, each without trailing blanks, joined by "\n".
+  std::string toString() const;
+
+  // The text as drawText() shows it, and how many cells it takes.
+  static std::string displayText(std::string_view text);
+  static std::size_t displayWidth(std::string_view text);
+
+ private:
+  struct Unit {
+    std::string text;
+    int width;
+  };
+  static std::vector<Unit> units(std::string_view text);
+  void put(long x, long y, const Unit& unit);
+
+  std::size_t width_;
+  std::size_t height_;
+  // A cell holds one character; the right half of a wide one is empty.
+  std::vector<std::vector<std::string>> cells_;
+  std::vector<CellRect> clips_;
+};
+
+}  // namespace ui
