@@ -1,0 +1,12 @@
+#include "app/main/RootViewController.h"
+
+#include "platform/ui/Color.h"
+
+namespace qvs {
+
+void RootViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::named("Background"));
+}
+
+}  // namespace qvs
