@@ -242,7 +242,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 }
 
 void NavigationController::finishPending() {
-  if (pending_) complete(pending_);
+  // complete() resets pending_, so it must get its own reference.
+  if (std::shared_ptr<Pending> pending = pending_) complete(pending);
 }
 
 void NavigationController::complete(const std::shared_ptr<Pending>& pending) {

@@ -11,9 +11,11 @@ struct Registry {
   WeakRef<Window> key;
 };
 
+// Never destroyed: windows owned by objects that outlive static destruction
+// (the shared application) still unregister themselves at exit.
 Registry& registry() {
-  static Registry r;
-  return r;
+  static auto* r = new Registry();
+  return *r;
 }
 
 }  // namespace

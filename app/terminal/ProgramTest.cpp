@@ -1,0 +1,262 @@
+// QVSInternal itself under a pseudo-terminal, as a person runs it: keys go
+// in, and the frames that come out are read back as screen text. It opens
+// All Metrics, opens a card, drills into a nested value, goes back twice and
+// quits; and without a terminal it ends at once with an error.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/terminal/TerminalTestSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kColumns = 100;
+constexpr int kRows = 40;
+// Generous: the sanitizer build starts slowly on a busy machine.
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Settings of the program under test: its own Documents folder and log file,
+// the sample feed, the default device.
+void setChildEnvironment(const std::string& dir) {
+  ::setenv("QVS_DOCUMENTS_DIR", (dir + "/Documents").c_str(), 1);
+  ::setenv("QVS_LOG_FILE", (dir + "/QVSInternal.log").c_str(), 1);
+  ::setenv("QVS_METRIC_FEED", QVS_SAMPLE_FEED, 1);
+  ::setenv("QVS_DEVICE_PROFILE", "yolt-internal", 1);
+  ::setenv("TERM", "xterm", 1);
+  ::setenv("TZ", "UTC", 1);
+}
+
+class Program {
+ public:
+  explicit Program(const std::string& dir) {
+    struct winsize size {};
+    size.ws_col = kColumns;
+    size.ws_row = kRows;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setChildEnvironment(dir);
+      ::execl(QVS_PROGRAM_PATH, QVS_PROGRAM_PATH, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    terminal_.emplace(master_, kRows);
+  }
+  ~Program() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+
+  void send(const std::string& keys) {
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Sends the key and waits until the picked row has moved.
+  void sendAndWaitForMove(const std::string& key) {
+    std::string before = pickedRow();
+    send(key);
+    terminal_->waitFor([&](const std::string&) { return pickedRow() != before; }, kDeadline);
+  }
+
+  bool waitForScreen(const std::function<bool(const std::string&)>& done) {
+    return terminal_->waitFor(done, kDeadline);
+  }
+  bool waitForText(const std::string& text) {
+    return waitForScreen([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+
+  // The exit status, once the program has ended (within the deadline).
+  std::optional<int> waitForExit() {
+    auto end = Clock::now() + kDeadline;
+    while (!status_ && Clock::now() < end) {
+      terminal_->pump(50);
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    }
+    // What it wrote last, such as the codes that leave the screen.
+    for (std::size_t seen = 0; seen != terminal_->output().size();) {
+      seen = terminal_->output().size();
+      if (!terminal_->pump(20)) break;
+    }
+    return status_;
+  }
+
+  std::string screen() const { return terminal_->screen(); }
+  std::string pickedRow() const { return terminal_->pickedRow(); }
+  const std::string& output() const { return terminal_->output(); }
+  int master() const { return master_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::optional<qvs::terminal::testing::TerminalOutput> terminal_;
+  std::optional<int> status_;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    char pattern[] = "/tmp/qvs-program-XXXXXX";
+    dir = ::mkdtemp(pattern);
+  }
+  ~ProgramTest() override { std::filesystem::remove_all(dir); }
+
+  std::string dir;
+};
+
+const std::string kDown = "\x1b[B";
+
+TEST_F(ProgramTest, BrowsesDrillsDownGoesBackAndQuitsRestoringTheTerminal) {
+  Program program(dir);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+
+  program.send("2");
+  ASSERT_TRUE(program.waitForScreen([](const std::string& s) {
+    return s.find("All Metrics") != std::string::npos && s.find("[2 ") != std::string::npos &&
+           s.find("> SIM Files\n  Last updated: ") != std::string::npos;
+  })) << program.screen();
+
+  // Down to the LTE "NAS" card, one key at a time.
+  for (int i = 0; i < 10 && program.pickedRow() != "> NAS"; ++i) program.sendAndWaitForMove(kDown);
+  ASSERT_EQ(program.pickedRow(), "> NAS") << program.screen();
+  program.send("\r");
+  ASSERT_TRUE(program.waitForText("< All Metrics")) << program.screen();
+  ASSERT_TRUE(program.waitForText("LTE NAS")) << program.screen();
+
+  // Down to a nested value and into it.
+  for (int i = 0; i < 40 && program.pickedRow().find("tap for details >") == std::string::npos;
+       ++i) {
+    program.sendAndWaitForMove(kDown);
+  }
+  std::string nested = program.pickedRow();
+  ASSERT_NE(nested.find("tap for details >"), std::string::npos) << program.screen();
+  std::string key = nested.substr(2, nested.find(' ', 2) - 2);
+  program.send("\r");
+  ASSERT_TRUE(program.waitForScreen([&](const std::string& s) {
+    return s.find("< Back") != std::string::npos && s.find("\n " + key + "\n") != std::string::npos;
+  })) << program.screen();
+
+  program.send("b");
+  ASSERT_TRUE(program.waitForScreen([](const std::string& s) {
+    return s.find("< All Metrics") != std::string::npos && s.find("LTE NAS") != std::string::npos;
+  })) << program.screen();
+  EXPECT_EQ(program.pickedRow(), nested);
+  program.send("b");
+  ASSERT_TRUE(program.waitForScreen([](const std::string& s) {
+    return s.find("< ") == std::string::npos && s.find("All Metrics") != std::string::npos;
+  })) << program.screen();
+  EXPECT_EQ(program.pickedRow(), "> NAS");
+
+  program.send("q");
+  std::optional<int> status = program.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << program.output().substr(program.output().rfind("\x1b[H"));
+  // The screen was left: the alternate screen off and the cursor shown,
+  // and the terminal's own modes back.
+  const std::string& out = program.output();
+  EXPECT_NE(out.rfind("\x1b[?25h\x1b[?1049l"), std::string::npos);
+  termios modes{};
+  ASSERT_EQ(::tcgetattr(program.master(), &modes), 0);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+
+  // Log lines and printed lines went to the log file, never to the screen.
+  std::string log = readFile(dir + "/QVSInternal.log");
+  EXPECT_NE(log.find("object saved\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("AllMetricsViewController - showing yolt items"), std::string::npos) << log;
+  EXPECT_EQ(out.find("object saved"), std::string::npos);
+  EXPECT_EQ(out.find("Default ["), std::string::npos);
+}
+
+TEST_F(ProgramTest, WithoutATerminalItEndsAtOnceWithAnError) {
+  struct Case {
+    bool inputIsTerminal;
+    std::string error;
+  } cases[] = {
+      {false, "error: standard input is not a terminal\n"},
+      {true, "error: standard output is not a terminal\n"},
+  };
+  for (const auto& c : cases) {
+    int out[2], err[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    int master = -1, slave = -1;
+    if (c.inputIsTerminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+      GTEST_SKIP() << "no pseudo-terminal";
+    }
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int in = c.inputIsTerminal ? slave : ::open("/dev/null", O_RDONLY);
+      ::dup2(in, 0);
+      ::dup2(out[1], 1);
+      ::dup2(err[1], 2);
+      setChildEnvironment(dir);
+      ::execl(QVS_PROGRAM_PATH, QVS_PROGRAM_PATH, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    if (slave >= 0) ::close(slave);
+    auto readAll = [](int fd) {
+      std::string s;
+      char buf[4096];
+      for (;;) {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(kDeadline / std::chrono::milliseconds(1))) <= 0) break;
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        s.append(buf, static_cast<std::size_t>(n));
+      }
+      return s;
+    };
+    std::string errors = readAll(err[0]);
+    std::string printed = readAll(out[0]);
+    int status = 0;
+    auto end = Clock::now() + kDeadline;
+    while (::waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < end) ::usleep(10000);
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still running: " << c.error;
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    if (master >= 0) ::close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << c.error;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.error;
+    EXPECT_EQ(errors, c.error);
+    EXPECT_EQ(printed, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Where log lines go while the app runs in the terminal. The screen owns
+// the terminal, so no line may reach standard output or standard error
+// while it is up: every line goes to a log file.
+//
+// The file is the one that QVS_LOG_FILE names, else "QVSInternal.log" in
+// $XDG_STATE_HOME/QVSInternal ($HOME/.local/state/QVSInternal when
+// XDG_STATE_HOME is unset, empty or relative), else, without a home folder,
+// beside the Documents directory. Lines are appended: unified-log and
+// system-log lines with the default sink's prefix, standard-output lines as
+// they stand. Once the screen is down, standard-output lines go to standard
+// output again; the log lines stay in the file.
+//
+// A file that cannot be opened does not garble the screen either: the last
+// kMaxHeldLines lines are kept and written to standard error (control
+// characters escaped), after a warning that names the file, when the screen
+// goes down.
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/log/Sink.h"
+
+namespace qvs::terminal {
+
+// The log file as the settings choose it (see above); nothing when neither
+// a setting, a home folder nor a Documents directory names a place.
+std::optional<std::string> logFilePath();
+
+class ScreenLogSink final : public oslog::Sink {
+ public:
+  static constexpr std::size_t kMaxHeldLines = 500;
+
+  // Opens (and creates the folder of) the file at `path`.
+  explicit ScreenLogSink(std::optional<std::string> path);
+  ~ScreenLogSink() override;
+  ScreenLogSink(const ScreenLogSink&) = delete;
+  ScreenLogSink& operator=(const ScreenLogSink&) = delete;
+
+  void write(const oslog::Entry& entry) override;
+  // Going down writes the held lines, if any, to standard error.
+  void setScreenUp(bool up);
+
+  const std::optional<std::string>& path() const { return path_; }
+  bool isOpen() const { return file_ != nullptr; }
+
+ private:
+  static void put(std::FILE* out, const std::string& line);
+
+  std::mutex mutex_;
+  std::optional<std::string> path_;
+  std::string openError_;
+  std::FILE* file_ = nullptr;
+  bool screenUp_ = false;
+  std::deque<std::string> held_;
+};
+
+}  // namespace qvs::terminal

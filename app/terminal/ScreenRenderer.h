@@ -1,0 +1,72 @@
+#pragma once
+// Draws what the key window shows as terminal text, from the toolkit's
+// classes alone:
+//
+//   < Back                   Title                      back affordance, title
+//                  1 ⌂                [2 ≡]             menu bar, selected segment
+//   ───────────────────────━━━━━━━━━━━━━━━━━━━━━━━
+//   LTE                                                 section header
+//   > Serving Cell Info                                 picked card
+//     Last updated: 06/01/2024 12:00:00 UTC
+//
+//     RRC State                                  …      a running spinner
+//   ...
+//   ↑↓ pick  enter tap  1-2 ←→ menu  ...  q quit         keys that apply here
+//
+// A row or card becomes one text line per line of its labels: labels whose
+// frames share a line are joined, the ones on the right half of the cell
+// (or right-aligned) at the right edge. A running spinner is drawn as "…".
+// A presented alert is a box over the middle with its title, message and
+// buttons, the focused one in brackets.
+//
+// Every text goes through the canvas, which escapes control characters and
+// cuts lines at the edge; texts are also cut to a bounded length first, so
+// that a huge value costs no more than what fits. The output depends only
+// on the trees and the state given, never on time.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace qvs::terminal {
+
+// What the keys chose, beside the trees: the picked row or card of the
+// screen's list and the focused alert button.
+struct ViewState {
+  std::optional<ui::IndexPath> selected;
+  std::size_t alertFocus = 0;
+};
+
+class ScreenRenderer {
+ public:
+  static constexpr const char* kSpinnerGlyph = "\xE2\x80\xA6";  // …
+  // Longest text, in bytes, that is looked at; more can never fit a line.
+  static constexpr std::size_t kMaxTextBytes = 2048;
+
+  static void render(const ui::Window& window, ui::Canvas& canvas, const ViewState& state);
+
+  // One text line of a cell: what lies on its left and on its right.
+  struct Line {
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    friend bool operator==(const Line&, const Line&) = default;
+  };
+  // The lines of a cell (or any view) from its shown labels, spinners and
+  // symbols, top to bottom.
+  static std::vector<Line> cellLines(const ui::View& cell);
+
+  // The text cut to `width` cells, with "…" at the end when it was cut.
+  static std::string fit(const std::string& text, std::size_t width);
+  // Lines of at most `width` cells, broken at blanks (and inside words
+  // longer than a line), at most `maxLines` of them.
+  static std::vector<std::string> wrap(const std::string& text, std::size_t width,
+                                       std::size_t maxLines);
+};
+
+}  // namespace qvs::terminal

@@ -1,0 +1,113 @@
+#pragma once
+// For tests: reads what a program wrote to a pseudo-terminal and gives back
+// the text of the last whole frame that the terminal presentation drew.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qvs::terminal::testing {
+
+// Rows of screen text as Canvas::toString() and TerminalOutput::screen()
+// join them (the latter with a "\n" after the last row too).
+inline std::string screenOf(std::initializer_list<std::string> rows) {
+  std::string out;
+  bool first = true;
+  for (const auto& row : rows) {
+    if (!first) out += "\n";
+    out += row;
+    first = false;
+  }
+  return out;
+}
+
+class TerminalOutput {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  TerminalOutput(int fd, int rows) : fd_(fd), rows_(rows) {}
+
+  // Appends what is there within the timeout; false once the terminal is
+  // closed.
+  bool pump(int timeoutMs) {
+    struct pollfd p = {fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return true;
+    char buf[8192];
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    output_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  // Reads until the last whole frame satisfies `done` or the deadline
+  // passes (`between` runs after each read, e.g. a test's main loop).
+  bool waitFor(const std::function<bool(const std::string&)>& done, Clock::duration deadline,
+               const std::function<void()>& between = nullptr) {
+    auto end = Clock::now() + deadline;
+    while (Clock::now() < end) {
+      if (done(screen())) return true;
+      if (!pump(20)) break;
+      if (between) between();
+    }
+    return done(screen());
+  }
+
+  // The rows of the last whole frame without their line-clearing codes and
+  // trailing blanks, each followed by "\n".
+  std::string screen() const {
+    for (std::size_t at = output_.rfind("\x1b[H"); at != std::string::npos;
+         at = at == 0 ? std::string::npos : output_.rfind("\x1b[H", at - 1)) {
+      std::vector<std::string> rows;
+      std::size_t from = at + 3;
+      while (static_cast<int>(rows.size()) < rows_) {
+        std::size_t end = output_.find("\x1b[K", from);
+        if (end == std::string::npos) break;
+        std::string row = output_.substr(from, end - from);
+        // Rows are separated by CR LF, which a terminal that maps LF to
+        // CR LF on output sends as CR CR LF.
+        row.erase(0, row.find_first_not_of("\r\n"));
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+        from = end + 3;
+      }
+      if (static_cast<int>(rows.size()) < rows_) continue;
+      std::string text;
+      for (const auto& row : rows) text += row + "\n";
+      return text;
+    }
+    return {};
+  }
+
+  // The row that the key map marks as picked, and the one after it.
+  std::vector<std::string> pickedRows() const {
+    std::istringstream lines(screen());
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);) {
+      if (!out.empty()) {
+        out.push_back(line);
+        break;
+      }
+      if (line.rfind("> ", 0) == 0) out.push_back(line);
+    }
+    return out;
+  }
+  std::string pickedRow() const {
+    auto rows = pickedRows();
+    return rows.empty() ? std::string() : rows.front();
+  }
+
+  const std::string& output() const { return output_; }
+
+ private:
+  int fd_;
+  int rows_;
+  std::string output_;
+};
+
+}  // namespace qvs::terminal::testing
