@@ -5,13 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/messages/MessageRegistry.h"
-#include "app/messages/MessageTestSupport.h"
+#include "app/messages/MessageTestCases.h"
 #include "app/messages/gen/CellularCdmaCellInfo.h"
 #include "app/messages/gen/CellularCdmaTxRxHist.h"
 #include "app/messages/gen/CellularCdmaTxRxHistV2.h"
@@ -24,157 +22,21 @@
 
 namespace {
 
+using namespace messages::testing;
 using ::testing::ElementsAre;
-
-// -1 as a ten-byte varint, the way negative enum values travel.
-const std::string kMinusOne = "FF FF FF FF FF FF FF FF FF 01";
-
-// "08 7B 10 05" as bytes.
-core::Data hex(const std::string& text) {
-  core::Data out;
-  std::istringstream in(text);
-  for (std::string byte; in >> byte;) {
-    out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
-  }
-  return out;
-}
-
-std::string hexOf(const core::Data& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[b >> 4];
-    out += digits[b & 0xF];
-  }
-  return out;
-}
-
-core::Data varint(std::uint64_t v) {
-  core::Data out;
-  while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(v));
-  return out;
-}
-
-core::Value u32(std::uint32_t v) {
-  return core::Number::fromUInt32(v);
-}
-core::Value u64(std::uint64_t v) {
-  return core::Number::fromUInt64(v);
-}
-core::Value i32(std::int32_t v) {
-  return core::Number::fromInt32(v);
-}
-core::Value boolean(bool v) {
-  return core::Number::fromBool(v);
-}
-core::Value bytes(const std::string& text) {
-  return hex(text);
-}
-core::Value u32s(std::initializer_list<std::uint32_t> values) {
-  core::Array out;
-  for (std::uint32_t v : values) out.push_back(u32(v));
-  return out;
-}
-core::Value i32s(std::initializer_list<std::int32_t> values) {
-  core::Array out;
-  for (std::int32_t v : values) out.push_back(i32(v));
-  return out;
-}
-core::Value list(std::initializer_list<core::Value> elements) {
-  return core::Array(elements);
-}
-core::Value dict(std::initializer_list<core::Dictionary::value_type> entries) {
-  return core::Dictionary(entries);
-}
-
-// A value with the kind of every number spelled out, since numbers compare
-// equal across kinds and the dictionaries must also get the kinds right.
-std::string typed(const core::Value& v) {
-  if (const core::Number* n = v.number()) {
-    switch (n->kind()) {
-      case core::Number::Kind::Bool:
-        return n->boolValue() ? "true" : "false";
-      case core::Number::Kind::Int32:
-        return "i32 " + std::to_string(n->intValue());
-      case core::Number::Kind::UInt32:
-        return "u32 " + std::to_string(n->unsignedIntValue());
-      case core::Number::Kind::Int64:
-        return "i64 " + std::to_string(n->longLongValue());
-      case core::Number::Kind::UInt64:
-        return "u64 " + std::to_string(n->unsignedLongLongValue());
-      default:
-        return "float " + std::to_string(n->doubleValue());
-    }
-  }
-  if (const core::Text* t = v.text()) return '"' + *t + '"';
-  if (const core::Data* d = v.data()) return "<" + hexOf(*d) + ">";
-  if (const core::Array* a = v.array()) {
-    std::string out = "[";
-    for (const core::Value& e : *a) out += (out.size() > 1 ? ", " : "") + typed(e);
-    return out + "]";
-  }
-  if (const core::Dictionary* d = v.dictionary()) {
-    std::string out = "{";
-    for (const auto& [k, e] : *d) out += (out.size() > 1 ? "; " : "") + k + ": " + typed(e);
-    return out + "}";
-  }
-  return "null";
-}
-
-// The dictionary with an empty array for every repeated scalar field of the
-// class that it does not name: those keys are there whatever the payload.
-core::Value withLists(std::string_view className, core::Dictionary d) {
-  for (const FieldForTest& f : declaredFieldsForTest(className)) {
-    if (f.repeatedScalar) d.try_emplace(std::string(f.key), core::Array{});
-  }
-  return d;
-}
-
-struct WireCase {
-  const char* className;
-  std::string payload;
-  bool ok;
-  core::Dictionary dictionary;  // repeated scalar fields may be left out when empty
-  std::string written;          // what the message as read writes back
-};
-
-void expectWire(const std::vector<WireCase>& cases) {
-  for (const WireCase& c : cases) {
-    SCOPED_TRACE(std::string(c.className) + " <- " + c.payload);
-    const PBCodableClass* messageClass = MessageRegistry::classNamed(c.className);
-    ASSERT_NE(messageClass, nullptr);
-    const core::Data payload = hex(c.payload);
-    const auto m = messageClass->create();
-    PBDataReader reader(payload);
-    EXPECT_EQ(m->readFrom(reader), c.ok);
-    EXPECT_EQ(messageClass->fromData(payload) != nullptr, c.ok);
-    EXPECT_EQ(typed(m->dictionaryRepresentation()), typed(withLists(c.className, c.dictionary)));
-    EXPECT_EQ(hexOf(m->data()), hexOf(hex(c.written)));
-  }
-}
 
 TEST(GsmCdmaMessagesTest, GsmServingCellInformation) {
   const char* gs = "KCellularGsmScellInfo";
   expectWire({
-      {gs, "", true, {}, ""},
+      {gs, "", {}, ""},
       // Neither table names these; they stay as read.
-      {gs,
-       "40 02 58 00",
-       true,
-       {{"gsm_band", "(unknown: 2)"}, {"state", "(unknown: 0)"}},
-       "40 02 58 00"},
-      {gs, "58 " + kMinusOne, true, {{"state", "(unknown: -1)"}}, "58 " + kMinusOne},
-      {gs, "58 02", true, {{"state", "NON_DEDICATED_STATE"}}, "58 02"},
-      {gs, "58 01", true, {{"state", "DEDICATED_STATE"}}, "58 01"},
-      {gs, "10 01 18 02 60 03 70 04 78 05", true, {{"subs_id", u32(5)}}, "78 05"},
+      {gs, "40 02 58 00", {{"gsm_band", "(unknown: 2)"}, {"state", "(unknown: 0)"}}, "40 02 58 00"},
+      {gs, "58 " + kMinusOne, {{"state", "(unknown: -1)"}}, "58 " + kMinusOne},
+      {gs, "58 02", {{"state", "NON_DEDICATED_STATE"}}, "58 02"},
+      {gs, "58 01", {{"state", "DEDICATED_STATE"}}, "58 01"},
+      {gs, "10 01 18 02 60 03 70 04 78 05", {{"subs_id", u32(5)}}, "78 05"},
       {gs,
        "78 01 68 02 58 02 50 3F 48 80 05 40 2F 38 0F 30 E8 07 28 0A 20 B8 03 08 07",
-       true,
        {{"timestamp", u64(7)},
         {"mcc", u32(440)},
         {"mnc", u32(10)},
@@ -194,19 +56,14 @@ TEST(GsmCdmaMessagesTest, GsmServingCellMeasurements) {
   const char* idle = "KCellularGsmIdleScellMeasurement";
   const char* cs = "KCellularGsmCsRfMeasurement";
   expectWire({
-      {idle, "28 03", true, {{"idle_rxlev_dBm", i32(-2)}}, "28 03"},
-      {idle, "28 04", true, {{"idle_rxlev_dBm", i32(2)}}, "28 04"},
+      {idle, "28 03", {{"idle_rxlev_dBm", i32(-2)}}, "28 03"},
+      {idle, "28 04", {{"idle_rxlev_dBm", i32(2)}}, "28 04"},
       // The zigzag form covers the whole 32-bit range.
-      {idle, "28 FE FF FF FF 0F", true, {{"idle_rxlev_dBm", i32(2147483647)}}, "28 FE FF FF FF 0F"},
-      {idle,
-       "28 FF FF FF FF 0F",
-       true,
-       {{"idle_rxlev_dBm", i32(-2147483647 - 1)}},
-       "28 FF FF FF FF 0F"},
-      {idle, "30 01 70 01", true, {}, ""},
+      {idle, "28 FE FF FF FF 0F", {{"idle_rxlev_dBm", i32(2147483647)}}, "28 FE FF FF FF 0F"},
+      {idle, "28 FF FF FF FF 0F", {{"idle_rxlev_dBm", i32(-2147483647 - 1)}}, "28 FF FF FF FF 0F"},
+      {idle, "30 01 70 01", {}, ""},
       {idle,
        "78 01 28 03 20 01 18 02 10 80 05 08 07",
-       true,
        {{"timestamp", u64(7)},
         {"scell_arfcn", u32(640)},
         {"simplified_l1_state", u32(2)},
@@ -214,27 +71,24 @@ TEST(GsmCdmaMessagesTest, GsmServingCellMeasurements) {
         {"idle_rxlev_dBm", i32(-2)},
         {"subs_id", u32(1)}},
        "08 07 10 80 05 18 02 20 01 28 03 78 01"},
-      {cs, "", true, {}, ""},
-      {cs, "2A 03 01 02 03", true, {{"cs_tx_pwr", i32s({-1, 1, -2})}}, "2A 03 01 02 03"},
+      {cs, "", {}, ""},
+      {cs, "2A 03 01 02 03", {{"cs_tx_pwr", i32s({-1, 1, -2})}}, "2A 03 01 02 03"},
       // Runs and single values append to one list, which always leaves packed.
       {cs,
        "2A 01 01 2A 02 02 03 28 04",
-       true,
        {{"cs_tx_pwr", i32s({-1, 1, -2, 2})}},
        "2A 04 01 02 03 04"},
-      {cs, "2A 00 10 05", true, {{"scell_arfcn", u32(5)}}, "10 05"},
+      {cs, "2A 00 10 05", {{"scell_arfcn", u32(5)}}, "10 05"},
       {cs,
        "2A 0A FE FF FF FF 0F FF FF FF FF 0F",
-       true,
        {{"cs_tx_pwr", i32s({2147483647, -2147483647 - 1})}},
        "2A 0A FE FF FF FF 0F FF FF FF FF 0F"},
-      {cs, "2A 03 01 02", false, {}, ""},
+      {cs, "2A 03 01 02", {}, "", {}, false},
       // The band is a bare number here.
-      {cs, "40 2C", true, {{"scell_band", u32(44)}}, "40 2C"},
-      {cs, "48 01 70 01", true, {}, ""},
+      {cs, "40 2C", {{"scell_band", u32(44)}}, "40 2C"},
+      {cs, "48 01 70 01", {}, ""},
       {cs,
        "78 01 40 02 38 03 30 04 2A 01 05 20 01 18 02 10 03 08 09",
-       true,
        {{"timestamp", u64(9)},
         {"scell_arfcn", u32(3)},
         {"simplified_l1_state", u32(2)},
@@ -253,19 +107,17 @@ TEST(GsmCdmaMessagesTest, GsmIdleAndGprsConfiguration) {
   const char* gprs = "KCellularGsmGprsConfig";
   expectWire({
       // The subscription is field 127, a two-byte key, written last.
-      {idle, "F8 07 01", true, {{"subs_id", u32(1)}}, "F8 07 01"},
+      {idle, "F8 07 01", {{"subs_id", u32(1)}}, "F8 07 01"},
       {idle,
        "F8 07 02 90 02 01",
-       true,
        {{"si_2_ter_needed", u32(1)}, {"subs_id", u32(2)}},
        "90 02 01 F8 07 02"},
-      {idle, "98 02 01 F0 07 01 80 08 01 10 05", true, {{"arfcn_bcch", u32(5)}}, "10 05"},
-      {gprs, "10 02", true, {{"gprs_sup", boolean(true)}}, "10 01"},
-      {gprs, "20 00", true, {{"sp_pg_cy", boolean(false)}}, "20 00"},
-      {gprs, "60 01 68 01 70 01 78 05", true, {{"subs_id", u32(5)}}, "78 05"},
+      {idle, "98 02 01 F0 07 01 80 08 01 10 05", {{"arfcn_bcch", u32(5)}}, "10 05"},
+      {gprs, "10 02", {{"gprs_sup", boolean(true)}}, "10 01"},
+      {gprs, "20 00", {{"sp_pg_cy", boolean(false)}}, "20 00"},
+      {gprs, "60 01 68 01 70 01 78 05", {{"subs_id", u32(5)}}, "78 05"},
       {gprs,
        "78 02 58 03 50 04 48 05 40 06 38 07 30 08 28 09 20 01 18 0A 10 00 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"gprs_sup", boolean(false)},
         {"rac", u32(10)},
@@ -287,7 +139,6 @@ TEST(GsmCdmaMessagesTest, GsmNeighbourCellMeasurements) {
   expectWire({
       {cr,
        "12 02 08 01 12 02 08 02 12 02 08 03 22 02 08 04",
-       true,
        {{"gsm_ncell_meas",
          list({dict({{"mcc", u32(1)}}), dict({{"mcc", u32(2)}}), dict({{"mcc", u32(3)}})})},
         {"lte_ncell_meas", list({dict({{"physical_cell_id", u32(4)}})})}},
@@ -295,22 +146,19 @@ TEST(GsmCdmaMessagesTest, GsmNeighbourCellMeasurements) {
       // Interleaved lists leave grouped by field, each in arrival order.
       {cr,
        "12 02 38 01 1A 02 08 01 12 02 38 02 22 02 18 05 1A 02 08 02",
-       true,
        {{"gsm_ncell_meas", list({dict({{"rxlev", u32(1)}}), dict({{"rxlev", u32(2)}})})},
         {"umts_ncell_meas", list({dict({{"cell_type", u32(1)}}), dict({{"cell_type", u32(2)}})})},
         {"lte_ncell_meas", list({dict({{"rsrp", u32(5)}})})}},
        "12 02 38 01 12 02 38 02 1A 02 08 01 1A 02 08 02 22 02 18 05"},
-      {cr, "1A 00", true, {{"umts_ncell_meas", list({dict({})})}}, "1A 00"},
+      {cr, "1A 00", {{"umts_ncell_meas", list({dict({})})}}, "1A 00"},
       {cr,
        "1A 02 28 0C",
-       true,
        {{"umts_ncell_meas", list({dict({{"cpich_ecn0", u32(12)}})})}},
        "1A 02 28 0C"},
       // Every value is unsigned; field 8 of a GSM element is unknown.
       {cr,
        "78 03 22 0E 28 05 20 04 18 FF FF FF FF 0F 10 02 08 01 1A 0A 28 05 20 04 18 03 10 02 08 01 "
        "12 10 40 01 38 07 30 06 28 05 20 04 18 03 10 02 08 01 08 09",
-       true,
        {{"timestamp", u64(9)},
         {"gsm_ncell_meas", list({dict({{"mcc", u32(1)},
                                        {"mnc", u32(2)},
@@ -332,46 +180,38 @@ TEST(GsmCdmaMessagesTest, GsmNeighbourCellMeasurements) {
         {"subs_id", u32(3)}},
        "08 09 12 0E 08 01 10 02 18 03 20 04 28 05 30 06 38 07 1A 0A 08 01 10 02 18 03 20 04 28 05 "
        "22 0E 08 01 10 02 18 FF FF FF FF 0F 20 04 28 05 78 03"},
-      {cr, "28 01 70 01 78 02", true, {{"subs_id", u32(2)}}, "78 02"},
+      {cr, "28 01 70 01 78 02", {{"subs_id", u32(2)}}, "78 02"},
   });
 }
 
 TEST(GsmCdmaMessagesTest, CdmaCellInformation) {
   const char* cdma = "CellularCdmaCellInfo";
   expectWire({
-      {cdma, "98 01 01 A0 01 02 D0 01 03 C0 01 05", true, {{"ps_pref", u32(5)}}, "C0 01 05"},
-      {cdma, "70 00", true, {{"hdr_hybrid", boolean(false)}}, "70 00"},
-      {cdma, "70 02", true, {{"hdr_hybrid", boolean(true)}}, "70 01"},
-      {cdma, "70 80 02", true, {{"hdr_hybrid", boolean(true)}}, "70 01"},
+      {cdma, "98 01 01 A0 01 02 D0 01 03 C0 01 05", {{"ps_pref", u32(5)}}, "C0 01 05"},
+      {cdma, "70 00", {{"hdr_hybrid", boolean(false)}}, "70 00"},
+      {cdma, "70 02", {{"hdr_hybrid", boolean(true)}}, "70 01"},
+      {cdma, "70 80 02", {{"hdr_hybrid", boolean(true)}}, "70 01"},
       {cdma,
        "B0 01 " + kMinusOne,
-       true,
        {{"gw_srv_status", "SYS_SRV_STATUS_NONE"}},
        "B0 01 " + kMinusOne},
-      {cdma,
-       "68 " + kMinusOne,
-       true,
-       {{"hdr_srv_status", "SYS_SRV_STATUS_NONE"}},
-       "68 " + kMinusOne},
-      {cdma, "18 65", true, {{"srv_status", "SYS_SRV_STATUS_CMAS_ONLY_MODE"}}, "18 65"},
-      {cdma, "18 06", true, {{"srv_status", "(unknown: 6)"}}, "18 06"},
+      {cdma, "68 " + kMinusOne, {{"hdr_srv_status", "SYS_SRV_STATUS_NONE"}}, "68 " + kMinusOne},
+      {cdma, "18 65", {{"srv_status", "SYS_SRV_STATUS_CMAS_ONLY_MODE"}}, "18 65"},
+      {cdma, "18 06", {{"srv_status", "(unknown: 6)"}}, "18 06"},
       {cdma,
        "48 02 78 5B",
-       true,
        {{"band", "(unknown: 2)"}, {"hybrid_active_band", "SYS_BAND_WCDMA_XIX_850"}},
        "48 02 78 5B"},
-      {cdma, "A8 01 0F", true, {{"gw_rat", "SYS_MODE_CDMA_HDR"}}, "A8 01 0F"},
-      {cdma, "A8 01 0D", true, {{"gw_rat", "(unknown: 13)"}}, "A8 01 0D"},
+      {cdma, "A8 01 0F", {{"gw_rat", "SYS_MODE_CDMA_HDR"}}, "A8 01 0F"},
+      {cdma, "A8 01 0D", {{"gw_rat", "(unknown: 13)"}}, "A8 01 0D"},
       // The last block of a bytes field wins, an empty one included.
       {cdma,
        "42 01 AA 42 02 BB CC CA 01 01 01 CA 01 00",
-       true,
        {{"sector_id", bytes("BB CC")}, {"plmn", bytes("")}},
        "42 02 BB CC CA 01 00"},
       {cdma,
        "CA 01 02 03 04 C0 01 18 B8 01 17 B0 01 01 A8 01 05 90 01 12 88 01 11 80 01 10 78 50 70 01 "
        "68 04 60 0C 58 0B 50 E1 02 48 0F 42 02 01 02 38 06 30 05 28 01 20 B8 03 18 02 10 02 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"rat", "SYS_MODE_CDMA"},
         {"srv_status", "SYS_SRV_STATUS_SRV"},
@@ -406,28 +246,22 @@ TEST(GsmCdmaMessagesTest, CdmaTxRxHistogramsAndSidNidPair) {
   const char* v2 = "CellularCdmaTxRxHistV2";
   const char* pair = "HSIDNIDPair";
   expectWire({
-      {hist, "38 01 38 02", true, {{"rx0_idle_count", u32s({1, 2})}}, "3A 02 01 02"},
-      {hist,
-       "8A 01 03 05 06 07",
-       true,
-       {{"hdr_rx0_idle_count", u32s({5, 6, 7})}},
-       "8A 01 03 05 06 07"},
-      {hist, "", true, {}, ""},
+      {hist, "38 01 38 02", {{"rx0_idle_count", u32s({1, 2})}}, "3A 02 01 02"},
+      {hist, "8A 01 03 05 06 07", {{"hdr_rx0_idle_count", u32s({5, 6, 7})}}, "8A 01 03 05 06 07"},
+      {hist, "", {}, ""},
       // A list and its count are independent.
       {hist,
        "18 03 3A 02 04 06",
-       true,
        {{"rx0_idle_count_all", u32(3)}, {"rx0_idle_count", u32s({4, 6})}},
        "18 03 3A 02 04 06"},
-      {hist, "C8 01 A8 01", true, {{"band", "SYS_BAND_UMTS_BAND6"}}, "C8 01 A8 01"},
-      {hist, "C8 01 02", true, {{"band", "(unknown: 2)"}}, "C8 01 02"},
-      {hist, "C8 01 A9 01", true, {{"band", "(unknown: 169)"}}, "C8 01 A9 01"},
-      {hist, "C8 01 " + kMinusOne, true, {{"band", "(unknown: -1)"}}, "C8 01 " + kMinusOne},
-      {hist, "58 01 5A 01 05 60 01 A8 01 01 B0 01 01 B8 01 01 C0 01 01", true, {}, ""},
+      {hist, "C8 01 A8 01", {{"band", "SYS_BAND_UMTS_BAND6"}}, "C8 01 A8 01"},
+      {hist, "C8 01 02", {{"band", "(unknown: 2)"}}, "C8 01 02"},
+      {hist, "C8 01 A9 01", {{"band", "(unknown: 169)"}}, "C8 01 A9 01"},
+      {hist, "C8 01 " + kMinusOne, {{"band", "(unknown: -1)"}}, "C8 01 " + kMinusOne},
+      {hist, "58 01 5A 01 05 60 01 A8 01 01 B0 01 01 B8 01 01 C0 01 01", {}, ""},
       {hist,
        "C8 01 50 A2 01 01 14 9A 01 01 13 92 01 01 12 8A 01 01 11 80 01 10 78 0F 70 0E 68 0D 52 01 "
        "0A 4A 01 09 42 01 08 3A 01 07 30 06 28 05 20 04 18 03 10 02 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"duration", u32(2)},
         {"rx0_idle_count_all", u32(3)},
@@ -449,10 +283,9 @@ TEST(GsmCdmaMessagesTest, CdmaTxRxHistogramsAndSidNidPair) {
         {"band", "SYS_BAND_WCDMA_I_IMT_2000"}},
        "08 01 10 02 18 03 20 04 28 05 30 06 3A 01 07 42 01 08 4A 01 09 52 01 0A 68 0D 70 0E 78 0F "
        "80 01 10 8A 01 01 11 92 01 01 12 9A 01 01 13 A2 01 01 14 C8 01 50"},
-      {v2, "08 01", true, {{"timestamp", u64(1)}}, "08 01"},
+      {v2, "08 01", {{"timestamp", u64(1)}}, "08 01"},
       {v2,
        "4A 01 AA 40 03 38 02 30 01 28 05 20 04 1A 00 1A 03 C8 01 05 10 02 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"duration", u32(2)},
         {"per_band", list({withLists(hist, {}), withLists(hist, {{"band", "SYS_BAND_BC5"}})})},
@@ -463,8 +296,8 @@ TEST(GsmCdmaMessagesTest, CdmaTxRxHistogramsAndSidNidPair) {
         {"ps_pref", u32(3)},
         {"plmn", bytes("AA")}},
        "08 01 10 02 1A 00 1A 03 C8 01 05 20 04 28 05 30 01 38 02 40 03 4A 01 AA"},
-      {pair, "10 07", true, {{"h_NID", u32(7)}}, "10 07"},
-      {pair, "10 02 08 01", true, {{"h_SID", u32(1)}, {"h_NID", u32(2)}}, "08 01 10 02"},
+      {pair, "10 07", {{"h_NID", u32(7)}}, "10 07"},
+      {pair, "10 02 08 01", {{"h_SID", u32(1)}, {"h_NID", u32(2)}}, "08 01 10 02"},
   });
 }
 
@@ -556,16 +389,14 @@ TEST(GsmCdmaMessagesTest, IdleConfigurationKeepsThirtyFivePresenceFlags) {
   core::Data payload;
   core::Dictionary expected;
   for (const Field& f : fields) {
-    core::Data e = varint(std::uint64_t{f.number} << 3);
-    const core::Data v = varint(f.number);
-    e.insert(e.end(), v.begin(), v.end());
+    const core::Data e = varint(std::uint64_t{f.number} << 3) + varint(f.number);
     payload.insert(payload.end(), e.begin(), e.end());
     encoded.push_back(e);
     expected.emplace(f.key, f.number == 1 ? u64(1) : u32(f.number));
   }
   const auto all = KCellularGsmIdleConfig::initWithData(payload);
   ASSERT_NE(all, nullptr);
-  EXPECT_EQ(typed(all->dictionaryRepresentation()), typed(expected));
+  EXPECT_TRUE(sameValue(all->dictionaryRepresentation(), expected));
   EXPECT_EQ(all->data(), payload);
 
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -634,7 +465,7 @@ TEST(GsmCdmaMessagesTest, SignedPackedListAccessors) {
   EXPECT_TRUE(back->isEqual(m));
   m.clearCsTxPwrs();
   EXPECT_EQ(m.data(), core::Data{});
-  EXPECT_EQ(typed(m.dictionaryRepresentation()), typed(dict({{"cs_tx_pwr", list({})}})));
+  EXPECT_TRUE(sameValue(m.dictionaryRepresentation(), dict({{"cs_tx_pwr", list({})}})));
 
   // Each list field names its element class.
   EXPECT_EQ(&KCellularGsmGrrEventMeasCr::gsmNcellMeasType(), &GsmNcellMeas::classObject());
@@ -647,13 +478,11 @@ TEST(GsmCdmaMessagesTest, ReportWrappedUnderItsMetricIdIsReadAsItsOwnFields) {
   // The metric ID's key is logged with the length it carries; the bytes
   // after it are then the report's own fields.
   oslog::Capture capture;
-  core::Data bytes = varint((0x3C2E0Cull << 3) | 2);
-  const core::Data inner = hex("04 20 07 58 02");
-  bytes.insert(bytes.end(), inner.begin(), inner.end());
+  const core::Data bytes = varint((0x3C2E0Cull << 3) | 2) + hex("04 20 07 58 02");
   const auto m = KCellularGsmScellInfo::initWithData(bytes);
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(typed(m->dictionaryRepresentation()),
-            typed(dict({{"mcc", u32(7)}, {"state", "NON_DEDICATED_STATE"}})));
+  EXPECT_TRUE(sameValue(m->dictionaryRepresentation(),
+                        dict({{"mcc", u32(7)}, {"state", "NON_DEDICATED_STATE"}})));
   EXPECT_THAT(capture.defaultLogTexts(), ElementsAre("Unknown tag: 3c2e0c:4"));
 }
 

@@ -1,18 +1,14 @@
 // The second LTE schema family: histograms, histories and counts with their
 // own numbering, signed encodings and value tables, from the bytes of reports.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/messages/MessageRegistry.h"
+#include "app/messages/MessageTestCases.h"
 #include "app/messages/gen/CellMetric.h"
 #include "app/messages/gen/CellularLteIratCount.h"
 #include "app/messages/gen/CellularLteOtaMsg.h"
@@ -27,149 +23,10 @@
 #include "app/messages/gen/StateHist.h"
 #include "app/messages/gen/TxCapHist.h"
 #include "app/messages/gen/TxHist.h"
-#include "platform/log/Capture.h"
 
 namespace {
 
-using ::testing::ElementsAre;
-
-// "08 7B 10 05" as bytes.
-core::Data hex(std::string_view text) {
-  core::Data out;
-  std::istringstream in{std::string(text)};
-  for (std::string byte; in >> byte;) {
-    out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
-  }
-  return out;
-}
-
-core::Data varint(std::uint64_t v) {
-  core::Data out;
-  while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(v));
-  return out;
-}
-
-core::Data operator+(core::Data a, const core::Data& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-core::Value u32(std::uint32_t v) {
-  return core::Number::fromUInt32(v);
-}
-core::Value u64(std::uint64_t v) {
-  return core::Number::fromUInt64(v);
-}
-core::Value i32(std::int32_t v) {
-  return core::Number::fromInt32(v);
-}
-core::Value flag(bool v) {
-  return core::Number::fromBool(v);
-}
-core::Value bytes(std::string_view text) {
-  return core::Value(hex(text));
-}
-core::Value list(std::initializer_list<core::Value> values) {
-  return core::Value(core::Array(values));
-}
-core::Value dict(core::Dictionary d) {
-  return core::Value(std::move(d));
-}
-
-const char* kindName(core::Number::Kind kind) {
-  switch (kind) {
-    case core::Number::Kind::Bool:
-      return "bool";
-    case core::Number::Kind::Int32:
-      return "int32";
-    case core::Number::Kind::UInt32:
-      return "uint32";
-    case core::Number::Kind::Int64:
-      return "int64";
-    case core::Number::Kind::UInt64:
-      return "uint64";
-    case core::Number::Kind::Float:
-      return "float";
-    case core::Number::Kind::Double:
-      return "double";
-  }
-  return "?";
-}
-
-// Numbers compare by value alone, so a signed 5 would pass for an unsigned
-// one; this also holds every number to its kind, at every depth.
-::testing::AssertionResult sameValue(const core::Value& actual, const core::Value& expected,
-                                     const std::string& path = "") {
-  auto differ = [&](const std::string& why) {
-    return ::testing::AssertionFailure()
-           << "at '" << path << "': " << why << "\n  actual: " << core::description(actual)
-           << "\n  expected: " << core::description(expected);
-  };
-  if (actual.type() != expected.type()) return differ("types differ");
-  if (const core::Number* n = actual.number()) {
-    if (n->kind() != expected.number()->kind()) {
-      return differ(std::string(kindName(n->kind())) + " in place of " +
-                    kindName(expected.number()->kind()));
-    }
-  }
-  if (const core::Array* a = actual.array()) {
-    const core::Array& e = *expected.array();
-    if (a->size() != e.size()) return differ("lengths differ");
-    for (std::size_t i = 0; i < a->size(); ++i) {
-      auto r = sameValue((*a)[i], e[i], path + "[" + std::to_string(i) + "]");
-      if (!r) return r;
-    }
-    return ::testing::AssertionSuccess();
-  }
-  if (const core::Dictionary* d = actual.dictionary()) {
-    const core::Dictionary& e = *expected.dictionary();
-    for (const auto& [key, value] : e) {
-      if (!d->count(key)) return differ("no key " + key);
-    }
-    for (const auto& [key, value] : *d) {
-      if (!e.count(key)) return differ("unexpected key " + key);
-      auto r = sameValue(value, e.at(key), path + "/" + key);
-      if (!r) return r;
-    }
-    return ::testing::AssertionSuccess();
-  }
-  if (!(actual == expected)) return differ("values differ");
-  return ::testing::AssertionSuccess();
-}
-
-std::string hexOf(const core::Data& data) {
-  std::string out;
-  char buf[4];
-  for (std::uint8_t b : data) {
-    std::snprintf(buf, sizeof buf, out.empty() ? "%02X" : " %02X", b);
-    out += buf;
-  }
-  return out;
-}
-
-// A payload, the dictionary it renders and the bytes writeTo gives back.
-struct WireCase {
-  std::string_view className;
-  std::string bytes;
-  core::Dictionary dictionary;
-  std::optional<std::string> written = std::nullopt;  // nothing: the payload itself
-};
-
-void expectWireCase(const WireCase& c) {
-  SCOPED_TRACE(std::string(c.className) + " <" + c.bytes + ">");
-  const PBCodableClass* messageClass = MessageRegistry::classNamed(c.className);
-  ASSERT_NE(messageClass, nullptr);
-  const auto m = messageClass->fromData(hex(c.bytes));
-  ASSERT_NE(m, nullptr);
-  EXPECT_TRUE(sameValue(core::Value(m->dictionaryRepresentation()), core::Value(c.dictionary)));
-  EXPECT_EQ(hexOf(m->data()), hexOf(hex(c.written.value_or(c.bytes))));
-}
-
-constexpr std::string_view kMinusOne = "FF FF FF FF FF FF FF FF FF 01";
+using namespace messages::testing;
 
 // Repeated scalar fields are always rendered: the dictionary with an empty
 // array under each of these keys that it does not hold yet.
@@ -194,7 +51,6 @@ core::Value emptyCellMetric() {
 }
 
 TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
-  const std::string minusOne(kMinusOne);
   const std::vector<WireCase> cases = {
       {"CellularLteScellInfo",
        "08 E8 07 10 7B 18 EE 28 20 BE B5 01 28 64 30 64 38 BC D6 68 40 0D 48 B9 60 50 03 58 B6 02 "
@@ -215,7 +71,7 @@ TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
         {"allowed_access", u32(1)},
         {"tdd_sf_assignment", u32(2)},
         {"tdd_ssf_patterns", u32(7)},
-        {"cell_is_apo", flag(true)},
+        {"cell_is_apo", boolean(true)},
         {"hst_cell_info", u32(0)},
         {"prio_of_camped_lte_band", u32(2)},
         {"num_subs", u32(2)},
@@ -225,7 +81,7 @@ TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
       // Field 23 alone (two-byte key B8 01); 18 and 19 are not defined.
       {"CellularLteScellInfo", "B8 01 05", {{"subs_id", u32(5)}}},
       {"CellularLteScellInfo", "90 01 05 9A 01 02 AA BB", {}, ""},
-      {"CellularLteScellInfo", "80 01 02", {{"cell_is_apo", flag(true)}}, "80 01 01"},
+      {"CellularLteScellInfo", "80 01 02", {{"cell_is_apo", boolean(true)}}, "80 01 01"},
       {"CellularLteScellInfo", "28 00", {{"dl_bw", u32(0)}}},
       {"CellularLteScellInfo", "28 01 28 02", {{"dl_bw", u32(2)}}, "28 02"},
 
@@ -249,8 +105,8 @@ TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
         {"sel_plmn_mcc", u32(310)},
         {"sel_plmn_mnc", u32(260)},
         {"num_mnc_digits", u32(3)},
-        {"upper_layer_indication", flag(true)},
-        {"scg_ever_configured", flag(false)},
+        {"upper_layer_indication", boolean(true)},
+        {"scg_ever_configured", boolean(false)},
         {"mcch_msg", "lte_rrc_MBMSCountingRequest_r10"},
         {"ul_ccch_msg", "lte_rrc_rrcConnectionRequest"},
         {"ul_dcch_msg", "lte_rrc_mbmsInterestIndication_r11"},
@@ -266,7 +122,7 @@ TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
         {"ul_dcch_msg", "lte_rrc_measurementReport"},
         {"dl_ccch_msg", "lte_rrc_rrcConnectionSetup"}}},
       {"CellularLteOtaMsg", "90 02 0B", {{"dl_dcch_msg", "(unknown: 11)"}}},
-      {"CellularLteOtaMsg", "40 " + minusOne, {{"channel_type", "(unknown: -1)"}}},
+      {"CellularLteOtaMsg", "40 " + kMinusOne, {{"channel_type", "(unknown: -1)"}}},
       {"CellularLteOtaMsg",
        "18 01 32 00 58 01 62 00 68 01 C8 01 01 E8 01 01 A0 02 01 90 02 01",
        {{"dl_dcch_msg", "lte_rrc_dlInformationTransfer"}},
@@ -305,19 +161,19 @@ TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
        {{"timestamp", u64(1000)},
         {"retx_counter", u32(2)},
         {"rach_result", "LTE_RACH_RESULT_FAIL_AT_MESG2"},
-        {"contention_based", flag(true)},
+        {"contention_based", boolean(true)},
         {"p_max", i32(-5)},
         {"rsrp", i32(-140)},
         {"earfcn", u32(5230)},
         {"tac", u32(12345)},
         {"cell_id", u32(0x1A2B3C)},
-        {"cell_is_apo", flag(false)},
+        {"cell_is_apo", boolean(false)},
         {"accb_state", u32(3)},
         {"num_subs", u32(1)},
         {"plmn", bytes("13 00 14")},
         {"subs_id", u32(0)},
         {"scell_index", u32(1)},
-        {"tx_power_limited", flag(true)}}},
+        {"tx_power_limited", boolean(true)}}},
       {"CellularLteRachAttempt", "28 00", {{"rach_result", "LTE_RACH_RESULT_SUCCESS"}}},
       {"CellularLteRachAttempt", "28 07", {{"rach_result", "(unknown: 7)"}}},
       // p_max is a plain int32 and rsrp a zigzag sint32: the same varint
@@ -329,11 +185,10 @@ TEST(LteStatisticsMessagesTest, DecodedReportsRenderTheKeysTheMetricItemsRead) {
        "40 FB FF FF FF FF FF FF FF FF 01"},
       {"CellularLteRachAttempt", "10 01 20 01 32 00", {}, ""},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(LteStatisticsMessagesTest, StatesHistogramsAndConfigurations) {
-  const std::string minusOne(kMinusOne);
   const std::vector<WireCase> cases = {
       {"CellularLteRrcState", "08 01", {{"timestamp", u64(1)}}},
       {"CellularLteRrcState", "10 08", {{"state", "LTE_RRC_MAX_STATE"}}},
@@ -384,7 +239,7 @@ TEST(LteStatisticsMessagesTest, StatesHistogramsAndConfigurations) {
                   kTxCapArrays),
        "32 06 01 02 03 04 05 06"},
       // band is int32 (ten bytes for -1), the power cap sint32 (69 is -35).
-      {"TxCapHist", "08 " + minusOne + " 10 03 20 45",
+      {"TxCapHist", "08 " + kMinusOne + " 10 03 20 45",
        withArrays(
            {{"band", i32(-1)}, {"prox_state", "(unknown: 3)"}, {"power_cap_10th_dbm", i32(-35)}},
            kTxCapArrays)},
@@ -459,11 +314,10 @@ TEST(LteStatisticsMessagesTest, StatesHistogramsAndConfigurations) {
        "08 E8 07 10 EE 28 18 7B 30 80 0A 38 01 40 02 48 00 52 03 13 00 14"},
       {"CellularLtePagingCycle", "52 00", {{"plmn", bytes("")}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(LteStatisticsMessagesTest, FreeStandingRecordsAndTheirEncodings) {
-  const std::string minusOne(kMinusOne);
   const std::vector<WireCase> cases = {
       {"ServingCellBeamInfo",
        "08 F4 03 10 03 18 04 20 02 28 01 30 9C FF FF FF FF FF FF FF FF 01 38 F6 FF FF FF FF FF FF "
@@ -503,7 +357,7 @@ TEST(LteStatisticsMessagesTest, FreeStandingRecordsAndTheirEncodings) {
         {"max_rx_ant", u32(4)},
         {"max_schd_mimo_lyr", u32(4294967295u)}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(LteStatisticsMessagesTest, InterRatCounts) {
@@ -527,7 +381,7 @@ TEST(LteStatisticsMessagesTest, InterRatCounts) {
         {"wtol_redir_count",
          list({dict(withArrays({{"redir_cause", "WTOL_REDIR_CAUSE_NONE"}}, kEndStatusArrays))})},
         {"ctol_resel_count",
-         list({dict({{"ehrpd", flag(false)}, {"end_status_count", list({})}})})}},
+         list({dict({{"ehrpd", boolean(false)}, {"end_status_count", list({})}})})}},
        "08 E8 07 10 90 1C 22 04 08 01 18 02 32 02 08 02 42 02 08 03 5A 02 08 04 62 02 18 05 72 02 "
        "08 02 82 01 02 08 00"},
       // An entry with nothing set is still an entry, written with length 0.
@@ -550,7 +404,8 @@ TEST(LteStatisticsMessagesTest, InterRatCounts) {
       {"CellularLteIratCount",
        "82 01 04 08 02 18 02",
        {{"ctol_resel_count",
-         list({dict({{"ehrpd", flag(true)}, {"total", u32(2)}, {"end_status_count", list({})}})})}},
+         list({dict(
+             {{"ehrpd", boolean(true)}, {"total", u32(2)}, {"end_status_count", list({})}})})}},
        "82 01 04 08 01 18 02"},
       // A second single entry replaces the first one whole.
       {"CellularLteIratCount",
@@ -580,7 +435,7 @@ TEST(LteStatisticsMessagesTest, InterRatCounts) {
       {"ReselFromUtranCount", "08 01 18 03", withArrays({{"total", u32(3)}}, kFailureArrays),
        "18 03"},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 
   // An entry whose length runs past the report fails the read; the entries
   // read before, the failing one included, stay in the list.
@@ -692,16 +547,11 @@ TEST(LteStatisticsMessagesTest, CellMetricsAndSystemInformation) {
        "08 FF FF FF FF 0F 12 01 01",
        {{"bit_mask", u32(4294967295u)}, {"content", bytes("01")}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(LteStatisticsMessagesTest, GetterDefaultsAndNameLookups) {
-  struct Case {
-    const char* what;
-    int actual;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  expectLookups({
       // The channel table has no 0: an unset channel reads 8.
       {"channelType unset", CellularLteOtaMsg().channelType(), 8},
       {"StringAsChannelType unknown text", CellularLteOtaMsg::StringAsChannelType("(unknown: 3)"),
@@ -747,8 +597,7 @@ TEST(LteStatisticsMessagesTest, GetterDefaultsAndNameLookups) {
       {"StringAsDestRat", ReFromEutranCount::StringAsDestRat("LTE_LOG_RAT_TDS"), 5},
       {"StringAsDestRat unknown", ReFromEutranCount::StringAsDestRat("LTE_LOG_RAT_NR"), 0},
       {"StringAsRedirCause", RedirFromUtranCount::StringAsRedirCause("WTOL_REDIR_CAUSE_NONE"), 2},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+  });
 
   EXPECT_EQ(CellularLteOtaMsg::channelTypeAsString(CellularLteOtaMsg().channelType()), "BCCH_BCH");
   EXPECT_EQ(HoFromEutranCount::hoProcAsString(HoFromEutranCount().hoProc()),
@@ -818,13 +667,7 @@ TEST(LteStatisticsMessagesTest, MergingAppendsCountsAndMergesSingleEntries) {
 // A report wrapped in a field numbered as a metric ID reads as the bare
 // report: the wrapper gives only a logged key and length.
 TEST(LteStatisticsMessagesTest, ReportsWrappedInTheirMetricIds) {
-  struct Case {
-    std::string_view className;
-    std::uint32_t metricId;
-    std::string_view inner;
-    const char* logged;
-  };
-  const std::vector<Case> cases = {
+  expectWrappedReadAsBare({
       {"CellularLteScellInfo", 803010, "08 E8 07 10 7B B8 01 01", "Unknown tag: c40c2:8"},
       {"CellularLteOtaMsg", 803011, "08 E8 07 40 0D 90 02 04", "Unknown tag: c40c3:8"},
       {"CellularLteRsrpRsrqSinrHist", 806660, "20 97 02 2A 03 01 02 03 82 01 01 0A",
@@ -832,23 +675,7 @@ TEST(LteStatisticsMessagesTest, ReportsWrappedInTheirMetricIds) {
       {"CellularLteRachAttempt", 803104, "28 01 40 FB FF FF FF FF FF FF FF FF 01 48 97 02",
        "Unknown tag: c4120:16"},
       {"CellularLteRrcStateHist", 0xC4F12, "10 05 2A 02 18 04", "Unknown tag: c4f12:6"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.className));
-    const PBCodableClass* messageClass = MessageRegistry::classNamed(c.className);
-    ASSERT_NE(messageClass, nullptr);
-    const core::Data inner = hex(c.inner);
-    const auto bare = messageClass->fromData(inner);
-    ASSERT_NE(bare, nullptr);
-    oslog::Capture capture;
-    const auto wrapped = messageClass->fromData(varint((std::uint64_t{c.metricId} << 3) | 2) +
-                                                varint(inner.size()) + inner);
-    ASSERT_NE(wrapped, nullptr);
-    EXPECT_TRUE(wrapped->isEqual(*bare));
-    EXPECT_EQ(wrapped->dictionaryRepresentation(), bare->dictionaryRepresentation());
-    EXPECT_EQ(wrapped->data(), bare->data());
-    EXPECT_THAT(capture.defaultLogTexts(), ElementsAre(c.logged));
-  }
+  });
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "app/messages/MessageTestCases.h"
 #include "app/messages/gen/CellularServiceStatus.h"
 #include "app/messages/gen/CellularWcdmaTxRxHist.h"
 #include "app/messages/gen/ComponentCarrierInfo.h"
@@ -21,53 +21,9 @@
 
 namespace {
 
+using namespace messages::testing;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// "08 7B 10 05" as bytes.
-core::Data hex(const std::string& text) {
-  core::Data out;
-  std::istringstream in(text);
-  for (std::string byte; in >> byte;) {
-    out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
-  }
-  return out;
-}
-
-core::Data varint(std::uint64_t v) {
-  core::Data out;
-  while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(v));
-  return out;
-}
-
-core::Data operator+(core::Data a, const core::Data& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Reads the bytes into a new message the way initWithData does, but keeps
-// the message whatever the answer.
-template <typename T>
-std::pair<bool, std::shared_ptr<T>> read(const core::Data& bytes) {
-  auto m = std::make_shared<T>();
-  PBDataReader reader(bytes);
-  const bool ok = m->readFrom(reader);
-  return {ok, m};
-}
-
-core::Value u32(std::uint32_t v) {
-  return core::Number::fromUInt32(v);
-}
-core::Value u64(std::uint64_t v) {
-  return core::Number::fromUInt64(v);
-}
-core::Value i32(std::int32_t v) {
-  return core::Number::fromInt32(v);
-}
 
 std::vector<std::string> keys(const core::Dictionary& d) {
   std::vector<std::string> out;

@@ -1,17 +1,14 @@
 // The mobility, bearer, SIM and service-statistics reports: their own
 // numbering, value tables and odd fields, checked from the bytes of reports.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/messages/MessageRegistry.h"
+#include "app/messages/MessageTestCases.h"
 #include "app/messages/gen/BearerContext.h"
 #include "app/messages/gen/CellularServiceStatus.h"
 #include "app/messages/gen/KCellularActivatedBearerContexts.h"
@@ -23,149 +20,10 @@
 #include "app/messages/gen/PerReleaseCause.h"
 #include "app/messages/gen/RecoverHist.h"
 #include "app/messages/gen/SrvStatDuration.h"
-#include "platform/log/Capture.h"
 
 namespace {
 
-using ::testing::ElementsAre;
-
-// "08 7B 10 05" as bytes.
-core::Data hex(std::string_view text) {
-  core::Data out;
-  std::istringstream in{std::string(text)};
-  for (std::string byte; in >> byte;) {
-    out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
-  }
-  return out;
-}
-
-core::Data varint(std::uint64_t v) {
-  core::Data out;
-  while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(v));
-  return out;
-}
-
-core::Data operator+(core::Data a, const core::Data& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-core::Value u32(std::uint32_t v) {
-  return core::Number::fromUInt32(v);
-}
-core::Value u64(std::uint64_t v) {
-  return core::Number::fromUInt64(v);
-}
-core::Value i32(std::int32_t v) {
-  return core::Number::fromInt32(v);
-}
-core::Value flag(bool v) {
-  return core::Number::fromBool(v);
-}
-core::Value bytes(std::string_view text) {
-  return core::Value(hex(text));
-}
-core::Value list(std::initializer_list<core::Value> values) {
-  return core::Value(core::Array(values));
-}
-core::Value dict(core::Dictionary d) {
-  return core::Value(std::move(d));
-}
-
-const char* kindName(core::Number::Kind kind) {
-  switch (kind) {
-    case core::Number::Kind::Bool:
-      return "bool";
-    case core::Number::Kind::Int32:
-      return "int32";
-    case core::Number::Kind::UInt32:
-      return "uint32";
-    case core::Number::Kind::Int64:
-      return "int64";
-    case core::Number::Kind::UInt64:
-      return "uint64";
-    case core::Number::Kind::Float:
-      return "float";
-    case core::Number::Kind::Double:
-      return "double";
-  }
-  return "?";
-}
-
-// Numbers compare by value alone, so a signed 5 would pass for an unsigned
-// one; this also holds every number to its kind, at every depth.
-::testing::AssertionResult sameValue(const core::Value& actual, const core::Value& expected,
-                                     const std::string& path = "") {
-  auto differ = [&](const std::string& why) {
-    return ::testing::AssertionFailure()
-           << "at '" << path << "': " << why << "\n  actual: " << core::description(actual)
-           << "\n  expected: " << core::description(expected);
-  };
-  if (actual.type() != expected.type()) return differ("types differ");
-  if (const core::Number* n = actual.number()) {
-    if (n->kind() != expected.number()->kind()) {
-      return differ(std::string(kindName(n->kind())) + " in place of " +
-                    kindName(expected.number()->kind()));
-    }
-  }
-  if (const core::Array* a = actual.array()) {
-    const core::Array& e = *expected.array();
-    if (a->size() != e.size()) return differ("lengths differ");
-    for (std::size_t i = 0; i < a->size(); ++i) {
-      auto r = sameValue((*a)[i], e[i], path + "[" + std::to_string(i) + "]");
-      if (!r) return r;
-    }
-    return ::testing::AssertionSuccess();
-  }
-  if (const core::Dictionary* d = actual.dictionary()) {
-    const core::Dictionary& e = *expected.dictionary();
-    for (const auto& [key, value] : e) {
-      if (!d->count(key)) return differ("no key " + key);
-    }
-    for (const auto& [key, value] : *d) {
-      if (!e.count(key)) return differ("unexpected key " + key);
-      auto r = sameValue(value, e.at(key), path + "/" + key);
-      if (!r) return r;
-    }
-    return ::testing::AssertionSuccess();
-  }
-  if (!(actual == expected)) return differ("values differ");
-  return ::testing::AssertionSuccess();
-}
-
-std::string hexOf(const core::Data& data) {
-  std::string out;
-  char buf[4];
-  for (std::uint8_t b : data) {
-    std::snprintf(buf, sizeof buf, out.empty() ? "%02X" : " %02X", b);
-    out += buf;
-  }
-  return out;
-}
-
-// A payload, the dictionary it renders and the bytes writeTo gives back.
-struct WireCase {
-  std::string_view className;
-  std::string bytes;
-  core::Dictionary dictionary;
-  std::optional<std::string> written = std::nullopt;  // nothing: the payload itself
-};
-
-void expectWireCase(const WireCase& c) {
-  SCOPED_TRACE(std::string(c.className) + " <" + c.bytes + ">");
-  const PBCodableClass* messageClass = MessageRegistry::classNamed(c.className);
-  ASSERT_NE(messageClass, nullptr);
-  const auto m = messageClass->fromData(hex(c.bytes));
-  ASSERT_NE(m, nullptr);
-  EXPECT_TRUE(sameValue(core::Value(m->dictionaryRepresentation()), core::Value(c.dictionary)));
-  EXPECT_EQ(hexOf(m->data()), hexOf(hex(c.written.value_or(c.bytes))));
-}
-
-constexpr std::string_view kMinusOne = "FF FF FF FF FF FF FF FF FF 01";
+using namespace messages::testing;
 
 TEST(MobilityServiceMessagesTest, ContextsRenderTheirOwnNumberingAndTables) {
   const std::vector<WireCase> cases = {
@@ -181,7 +39,7 @@ TEST(MobilityServiceMessagesTest, ContextsRenderTheirOwnNumberingAndTables) {
         {"t3212_dur_s", u32(3600)},
         {"proc_failure_cause", "KNAS_MM_PROC_FAILURE_CAUSE_OTHER"},
         {"reject_cause", "KNAS_MM_REJ_CAUSE_PROTOCOL_ERROR_UNSPECIFIED"},
-        {"is_combined_proc", flag(true)},
+        {"is_combined_proc", boolean(true)},
         {"subs_id", u32(1)}}},
       {"KCellularGmmContext",
        "08 E8 07 10 01 18 02 22 09 0A 03 13 00 14 18 39 20 05 28 FF FF FF FF 0F 30 90 1C 38 05 40 "
@@ -208,8 +66,8 @@ TEST(MobilityServiceMessagesTest, ContextsRenderTheirOwnNumberingAndTables) {
         {"reject_cause", "EMM_CAUSE_NO_SUITABLE_CELLS_IN_TRACKING_AREA"},
         {"reg_proc", "EMM_PROC_PERIODIC_TAU"},
         {"t3412_dur_s", u32(3000)},
-        {"is_ims_voice_supported", flag(true)},
-        {"is_emerg_bearer_supported", flag(false)},
+        {"is_ims_voice_supported", boolean(true)},
+        {"is_emerg_bearer_supported", boolean(false)},
         {"subs_id", u32(1)}}},
 
       // The same bytes in the three contexts: the update status has a table
@@ -232,7 +90,7 @@ TEST(MobilityServiceMessagesTest, ContextsRenderTheirOwnNumberingAndTables) {
       {"KCellularMmContext", "40 04", {{"reject_cause", "KNAS_MM_REJ_CAUSE_IMSI_UNKNOWN_IN_VLR"}}},
       {"KCellularGmmContext", "40 04", {{"reject_cause", "KNAS_MM_REJ_CAUSE_IMSI_UNKNOWN_IN_VLR"}}},
       {"KCellularEmmContext", "40 04", {{"reg_proc", "EMM_PROC_TAU"}}},
-      {"KCellularMmContext", "48 01", {{"is_combined_proc", flag(true)}}},
+      {"KCellularMmContext", "48 01", {{"is_combined_proc", boolean(true)}}},
       {"KCellularGmmContext", "48 01", {{"reg_proc", "KNAS_MM_REG_PROC_ATTACH"}}},
       {"KCellularEmmContext", "48 01", {{"t3412_dur_s", u32(1)}}},
       {"KCellularGmmContext", "48 0A", {{"reg_proc", "KNAS_MM_REG_PROC_PROC_NONE"}}},
@@ -278,7 +136,7 @@ TEST(MobilityServiceMessagesTest, ContextsRenderTheirOwnNumberingAndTables) {
        {{"guti", dict({{"m_tmsi", u32(4294967295u)}})}}},
       {"KCellularEmmContext", "08 01", {{"timestamp", u64(1)}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(MobilityServiceMessagesTest, CommonInformationListsAndPairs) {
@@ -304,7 +162,7 @@ TEST(MobilityServiceMessagesTest, CommonInformationListsAndPairs) {
       {"MCCMNCPair", "08 B6 02 10 84 02", {{"MCC", u32(310)}, {"MNC", u32(260)}}},
       {"MCCMNCPair", "10 84 02", {{"MNC", u32(260)}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 
   MCCMNCPair pair;
   pair.setMNC(260);
@@ -315,7 +173,6 @@ TEST(MobilityServiceMessagesTest, CommonInformationListsAndPairs) {
 }
 
 TEST(MobilityServiceMessagesTest, ServiceStatusBearersAndSimFiles) {
-  const std::string minusOne(kMinusOne);
   const std::vector<WireCase> cases = {
       {"CellularServiceStatus",
        "08 E8 07 10 09 18 02 20 03 28 01 30 88 27 3A 03 13 00 14 40 01 48 02 50 01 5A 03 13 00 41",
@@ -331,13 +188,13 @@ TEST(MobilityServiceMessagesTest, ServiceStatusBearersAndSimFiles) {
         {"ps_pref", u32(1)},
         {"plmn", bytes("13 00 41")}}},
       // -1 is a named value (the default) of three tables, ten bytes on the wire.
-      {"CellularServiceStatus", "18 " + minusOne, {{"srv_status", "SYS_SRV_STATUS_NONE"}}},
-      {"CellularServiceStatus", "20 " + minusOne, {{"srv_domain", "SYS_SRV_DOMAIN_NONE"}}},
-      {"CellularServiceStatus", "28 " + minusOne, {{"roam_status", "SYS_ROAM_STATUS_NONE"}}},
+      {"CellularServiceStatus", "18 " + kMinusOne, {{"srv_status", "SYS_SRV_STATUS_NONE"}}},
+      {"CellularServiceStatus", "20 " + kMinusOne, {{"srv_domain", "SYS_SRV_DOMAIN_NONE"}}},
+      {"CellularServiceStatus", "28 " + kMinusOne, {{"roam_status", "SYS_ROAM_STATUS_NONE"}}},
       {"CellularServiceStatus",
        "18 FF FF FF FF 0F",
        {{"srv_status", "SYS_SRV_STATUS_NONE"}},
-       "18 " + minusOne},
+       "18 " + kMinusOne},
       {"CellularServiceStatus", "28 40", {{"roam_status", "SYS_ROAM_STATUS_HOME_SYSTEM"}}},
       {"CellularServiceStatus", "28 0D", {{"roam_status", "(unknown: 13)"}}},
       {"CellularServiceStatus",
@@ -367,11 +224,11 @@ TEST(MobilityServiceMessagesTest, ServiceStatusBearersAndSimFiles) {
         {"primary_dns_addr", bytes("FD 00")},
         {"secondary_dns_type", "PDP_TYPE_IPv4"},
         {"secondary_dns_addr", bytes("")},
-        {"is_addr_irat_mobile", flag(false)}}},
+        {"is_addr_irat_mobile", boolean(false)}}},
       {"BearerContext",
        "20 08 30 07",
        {{"pdp_type", "(unknown: 8)"}, {"primary_dns_type", "PDP_TYPE_NONE"}}},
-      {"BearerContext", "50 02", {{"is_addr_irat_mobile", flag(true)}}, "50 01"},
+      {"BearerContext", "50 02", {{"is_addr_irat_mobile", boolean(true)}}, "50 01"},
 
       {"KCellularSimCardFiles", "08 01 78 00", {{"timestamp", u64(1)}, {"subs_id", u32(0)}}},
       {"KCellularSimCardFiles",
@@ -381,11 +238,10 @@ TEST(MobilityServiceMessagesTest, ServiceStatusBearersAndSimFiles) {
       {"ElementaryFile", "08 87 DE 01", {{"ef_id", u32(28423)}}},
       {"ElementaryFile", "12 02 6F 07", {{"content", bytes("6F 07")}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(MobilityServiceMessagesTest, HistoriesAndStatistics) {
-  const std::string minusOne(kMinusOne);
   const std::vector<WireCase> cases = {
       // Field 3 is skipped; the total is not checked against the entries.
       {"CellularServiceStatusHist",
@@ -409,7 +265,7 @@ TEST(MobilityServiceMessagesTest, HistoriesAndStatistics) {
       {"SrvStatDuration", "08 09 10 08", {{"rat", "ZOQ_SS_RAT_MAX"}, {"stat", "ZOQ_SS_STAT_MAX"}}},
       {"SrvStatDuration", "18 01 22 00 28 05", {{"duration_ms", u32(5)}}, "28 05"},
       {"ModeDuration",
-       "08 " + minusOne + " 20 0A",
+       "08 " + kMinusOne + " 20 0A",
        {{"mode", "SYS_OPRT_MODE_NONE"}, {"duration_ms", u32(10)}}},
       {"ModeDuration", "10 01 1A 00 20 0A", {{"duration_ms", u32(10)}}, "20 0A"},
       {"ModeDuration", "08 0B", {{"mode", "SYS_OPRT_MODE_RESET_MODEM"}}},
@@ -436,13 +292,13 @@ TEST(MobilityServiceMessagesTest, HistoriesAndStatistics) {
 
       // Two-byte keys: 16 is 80 01, 18 is 92 01, 40 is C0 02.
       {"CellularCallCount",
-       "92 01 0D 08 " + minusOne + " 10 03 6A 02 10 02 80 01 07 C0 02 2A",
+       "92 01 0D 08 " + kMinusOne + " 10 03 6A 02 10 02 80 01 07 C0 02 2A",
        {{"num_connected_calls_gw", u32(7)},
         {"end_status_count_connected_gw",
          list({dict({{"end_status", i32(-1)}, {"num_calls", u32(3)}})})},
         {"release_cause_count_connected", list({dict({{"mrab", "MRAB_END"}})})},
         {"total_connected_seconds_wcdma", u32(42)}},
-       "6A 02 10 02 80 01 07 92 01 0D 08 " + minusOne + " 10 03 C0 02 2A"},
+       "6A 02 10 02 80 01 07 92 01 0D 08 " + kMinusOne + " 10 03 C0 02 2A"},
       // 3, 4, 20, 24, 31 and 34 are not used, whatever their wire type.
       {"CellularCallCount", "18 01 22 01 00 A0 01 05 C2 01 00 F8 01 01 95 02 00 00 00 00", {}, ""},
       {"CellularCallCount",
@@ -453,9 +309,9 @@ TEST(MobilityServiceMessagesTest, HistoriesAndStatistics) {
       {"PerEndStatus", "10 05", {{"num_calls", u32(5)}}},
       {"PerReleaseCause", "10 05", {{"mrab", "(unknown: 5)"}}},
       {"PerReleaseCause",
-       "08 " + minusOne + " 10 01 18 09 20 05",
+       "08 " + kMinusOne + " 10 01 18 09 20 05",
        {{"release_cause", i32(-1)}, {"mrab", "MRAB_EVER"}, {"num_calls", u32(5)}},
-       "08 " + minusOne + " 10 01 20 05"},
+       "08 " + kMinusOne + " 10 01 20 05"},
 
       // Field 3 read packed or not is written unpacked, field 9 packed.
       {"CellularLmapoOosHist",
@@ -495,18 +351,13 @@ TEST(MobilityServiceMessagesTest, HistoriesAndStatistics) {
        "20 03",
        {{"recover_duration_enum_2", u32(3)}, {"recover_count_state_break", list({})}}},
   };
-  for (const WireCase& c : cases) expectWireCase(c);
+  expectWire(cases);
 }
 
 TEST(MobilityServiceMessagesTest, GetterDefaultsAndNameLookups) {
-  struct Case {
-    const char* what;
-    int actual;
-    int expected;
-  };
   const auto readUpdateStatus = KCellularMmContext::initWithData(hex("18 00"));
   ASSERT_NE(readUpdateStatus, nullptr);
-  const std::vector<Case> cases = {
+  expectLookups({
       // The MM update status table has no 0: an unset field reads 1.
       {"MM updateStatus unset", KCellularMmContext().updateStatus(), 1},
       {"MM updateStatus read as 0", readUpdateStatus->updateStatus(), 0},
@@ -573,8 +424,7 @@ TEST(MobilityServiceMessagesTest, GetterDefaultsAndNameLookups) {
       {"StringAsRecoverDurationEnum unknown", RecoverHist::StringAsRecoverDurationEnum("GE_30S"),
        0},
       {"StringAsRecoverDurationEnum", RecoverHist::StringAsRecoverDurationEnum("GE_30M"), 5},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+  });
 
   // The names the unset getters stand for.
   EXPECT_EQ(KCellularMmContext::updateStatusAsString(KCellularMmContext().updateStatus()),
@@ -592,11 +442,11 @@ TEST(MobilityServiceMessagesTest, NegativeEnumValuesAreWrittenInTenBytes) {
   CellularServiceStatus status;
   status.setSrvStatus(SYS_SRV_STATUS_NONE);
   status.setSrvDomain(SYS_SRV_DOMAIN_NONE);
-  EXPECT_EQ(hexOf(status.data()), "18 " + std::string(kMinusOne) + " 20 " + std::string(kMinusOne));
+  EXPECT_EQ(hexOf(status.data()), "18 " + kMinusOne + " 20 " + kMinusOne);
 
   ModeDuration mode;
   mode.setMode(SYS_OPRT_MODE_NONE);
-  EXPECT_EQ(hexOf(mode.data()), "08 " + std::string(kMinusOne));
+  EXPECT_EQ(hexOf(mode.data()), "08 " + kMinusOne);
   EXPECT_TRUE(mode.hasMode());
 }
 
@@ -684,13 +534,7 @@ TEST(MobilityServiceMessagesTest, DamagedNestedMessagesFailTheRead) {
 // A report wrapped in a field numbered as a metric ID reads as the bare
 // report: the wrapper gives only a logged key and length.
 TEST(MobilityServiceMessagesTest, ReportsWrappedInTheirMetricIds) {
-  struct Case {
-    std::string_view className;
-    std::uint32_t metricId;
-    std::string_view inner;
-    const char* logged;
-  };
-  const std::vector<Case> cases = {
+  expectWrappedReadAsBare({
       {"KCellularMmContext", 0x3CD50A, "08 E8 07 18 02", "Unknown tag: 3cd50a:5"},
       {"KCellularGmmContext", 0x3CD50B, "08 E8 07 48 0A 22 02 20 01", "Unknown tag: 3cd50b:9"},
       {"KCellularEmmContext", 0x3CD50C, "2A 02 10 07 78 01", "Unknown tag: 3cd50c:6"},
@@ -702,23 +546,7 @@ TEST(MobilityServiceMessagesTest, ReportsWrappedInTheirMetricIds) {
       {"KCellularSimCardFiles", 0x3C0013, "12 04 08 05 12 00", "Unknown tag: 3c0013:6"},
       // The class is not consulted: any metric ID wraps any report.
       {"CellularLmapoOosHist", 0x3CD50A, "80 04 07 18 01", "Unknown tag: 3cd50a:5"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.className));
-    const PBCodableClass* messageClass = MessageRegistry::classNamed(c.className);
-    ASSERT_NE(messageClass, nullptr);
-    const core::Data inner = hex(c.inner);
-    const auto bare = messageClass->fromData(inner);
-    ASSERT_NE(bare, nullptr);
-    oslog::Capture capture;
-    const auto wrapped = messageClass->fromData(varint((std::uint64_t{c.metricId} << 3) | 2) +
-                                                varint(inner.size()) + inner);
-    ASSERT_NE(wrapped, nullptr);
-    EXPECT_TRUE(wrapped->isEqual(*bare));
-    EXPECT_EQ(wrapped->dictionaryRepresentation(), bare->dictionaryRepresentation());
-    EXPECT_EQ(wrapped->data(), bare->data());
-    EXPECT_THAT(capture.defaultLogTexts(), ElementsAre(c.logged));
-  }
+  });
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/messages/MessageRegistry.h"
-#include "app/messages/MessageTestSupport.h"
+#include "app/messages/MessageTestCases.h"
 #include "app/messages/gen/CellularGsmWcdmaCellInfo.h"
 #include "app/messages/gen/CellularUmtsRrcStateHist.h"
 #include "app/messages/gen/CellularWcdmaRrcConnCount.h"
@@ -28,151 +26,24 @@
 
 namespace {
 
+using namespace messages::testing;
 using ::testing::ElementsAre;
-
-// -1 as a ten-byte varint, the way negative enum values travel.
-const std::string kMinusOne = "FF FF FF FF FF FF FF FF FF 01";
-
-// "08 7B 10 05" as bytes.
-core::Data hex(const std::string& text) {
-  core::Data out;
-  std::istringstream in(text);
-  for (std::string byte; in >> byte;) {
-    out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
-  }
-  return out;
-}
-
-std::string hexOf(const core::Data& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[b >> 4];
-    out += digits[b & 0xF];
-  }
-  return out;
-}
-
-core::Data varint(std::uint64_t v) {
-  core::Data out;
-  while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(v));
-  return out;
-}
-
-core::Value u32(std::uint32_t v) {
-  return core::Number::fromUInt32(v);
-}
-core::Value u64(std::uint64_t v) {
-  return core::Number::fromUInt64(v);
-}
-core::Value i32(std::int32_t v) {
-  return core::Number::fromInt32(v);
-}
-core::Value boolean(bool v) {
-  return core::Number::fromBool(v);
-}
-core::Value bytes(const std::string& text) {
-  return hex(text);
-}
-core::Value u32s(std::initializer_list<std::uint32_t> values) {
-  core::Array out;
-  for (std::uint32_t v : values) out.push_back(u32(v));
-  return out;
-}
-core::Value list(std::initializer_list<core::Value> elements) {
-  return core::Array(elements);
-}
-core::Value dict(std::initializer_list<core::Dictionary::value_type> entries) {
-  return core::Dictionary(entries);
-}
-
-// A value with the kind of every number spelled out, since numbers compare
-// equal across kinds and the dictionaries must also get the kinds right.
-std::string typed(const core::Value& v) {
-  if (const core::Number* n = v.number()) {
-    switch (n->kind()) {
-      case core::Number::Kind::Bool:
-        return n->boolValue() ? "true" : "false";
-      case core::Number::Kind::Int32:
-        return "i32 " + std::to_string(n->intValue());
-      case core::Number::Kind::UInt32:
-        return "u32 " + std::to_string(n->unsignedIntValue());
-      case core::Number::Kind::Int64:
-        return "i64 " + std::to_string(n->longLongValue());
-      case core::Number::Kind::UInt64:
-        return "u64 " + std::to_string(n->unsignedLongLongValue());
-      default:
-        return "float " + std::to_string(n->doubleValue());
-    }
-  }
-  if (const core::Text* t = v.text()) return '"' + *t + '"';
-  if (const core::Data* d = v.data()) return "<" + hexOf(*d) + ">";
-  if (const core::Array* a = v.array()) {
-    std::string out = "[";
-    for (const core::Value& e : *a) out += (out.size() > 1 ? ", " : "") + typed(e);
-    return out + "]";
-  }
-  if (const core::Dictionary* d = v.dictionary()) {
-    std::string out = "{";
-    for (const auto& [k, e] : *d) out += (out.size() > 1 ? "; " : "") + k + ": " + typed(e);
-    return out + "}";
-  }
-  return "null";
-}
-
-// The dictionary with an empty array for every repeated scalar field of the
-// class that it does not name: those keys are there whatever the payload.
-core::Value withLists(std::string_view className, core::Dictionary d) {
-  for (const FieldForTest& f : declaredFieldsForTest(className)) {
-    if (f.repeatedScalar) d.try_emplace(std::string(f.key), core::Array{});
-  }
-  return d;
-}
-
-struct WireCase {
-  const char* className;
-  std::string payload;
-  bool ok;
-  core::Dictionary dictionary;  // repeated scalar fields may be left out when empty
-  std::string written;          // what the message as read writes back
-};
-
-void expectWire(const std::vector<WireCase>& cases) {
-  for (const WireCase& c : cases) {
-    SCOPED_TRACE(std::string(c.className) + " <- " + c.payload);
-    const PBCodableClass* messageClass = MessageRegistry::classNamed(c.className);
-    ASSERT_NE(messageClass, nullptr);
-    const core::Data payload = hex(c.payload);
-    const auto m = messageClass->create();
-    PBDataReader reader(payload);
-    EXPECT_EQ(m->readFrom(reader), c.ok);
-    EXPECT_EQ(messageClass->fromData(payload) != nullptr, c.ok);
-    EXPECT_EQ(typed(m->dictionaryRepresentation()), typed(withLists(c.className, c.dictionary)));
-    EXPECT_EQ(hexOf(m->data()), hexOf(hex(c.written)));
-  }
-}
 
 TEST(WcdmaMessagesTest, ServingCellInformation) {
   const char* ci = "KCellularWcdmaCellInfo";
   expectWire({
       // The subscription is field 2 here; 15 is unknown, so are 11 and 12.
-      {ci, "10 05", true, {{"subs_id", u32(5)}}, "10 05"},
-      {ci, "78 05", true, {}, ""},
-      {ci, "58 01 60 02 20 B8 03", true, {{"mcc", u32(440)}}, "20 B8 03"},
-      {ci, "40 02", true, {{"wcdma_band", "(unknown: 2)"}}, "40 02"},
-      {ci, "40 A8 01", true, {{"wcdma_band", "SYS_BAND_UMTS_BAND6"}}, "40 A8 01"},
-      {ci, "40 " + kMinusOne, true, {{"wcdma_band", "(unknown: -1)"}}, "40 " + kMinusOne},
+      {ci, "10 05", {{"subs_id", u32(5)}}, "10 05"},
+      {ci, "78 05", {}, ""},
+      {ci, "58 01 60 02 20 B8 03", {{"mcc", u32(440)}}, "20 B8 03"},
+      {ci, "40 02", {{"wcdma_band", "(unknown: 2)"}}, "40 02"},
+      {ci, "40 A8 01", {{"wcdma_band", "SYS_BAND_UMTS_BAND6"}}, "40 A8 01"},
+      {ci, "40 " + kMinusOne, {{"wcdma_band", "(unknown: -1)"}}, "40 " + kMinusOne},
       // Only the four values of this class's own table are named.
-      {ci, "70 04", true, {{"hspa", "(unknown: 4)"}}, "70 04"},
-      {ci, "70 " + kMinusOne, true, {{"hspa", "(unknown: -1)"}}, "70 " + kMinusOne},
+      {ci, "70 04", {{"hspa", "(unknown: 4)"}}, "70 04"},
+      {ci, "70 " + kMinusOne, {{"hspa", "(unknown: -1)"}}, "70 " + kMinusOne},
       {ci,
        "70 01 68 02 50 D2 01 48 C2 52 40 50 38 0F 30 E8 07 28 0A 20 B8 03 18 01 10 00 08 07",
-       true,
        {{"timestamp", u64(7)},
         {"subs_id", u32(0)},
         {"num_subs", u32(1)},
@@ -197,21 +68,15 @@ TEST(WcdmaMessagesTest, ServingCellMeasurementAndTransmitPower) {
       // still counts.
       {meas,
        "10 02 1A 03 08 C7 01 1A 02 10 03 1A 00 78 01",
-       true,
        {{"connected_mode", boolean(true)},
         {"rx_info", list({dict({{"rssi", i32(-100)}}), dict({{"rscp", i32(-2)}}), dict({})})},
         {"subs_id", u32(1)}},
        "10 01 1A 03 08 C7 01 1A 02 10 03 1A 00 78 01"},
-      {meas,
-       "10 80 80 80 80 80 80 80 80 80 01",
-       true,
-       {{"connected_mode", boolean(true)}},
-       "10 01"},
-      {meas, "10 00", true, {{"connected_mode", boolean(false)}}, "10 00"},
-      {meas, "08 05", true, {{"timestamp", u64(5)}}, "08 05"},
+      {meas, "10 80 80 80 80 80 80 80 80 80 01", {{"connected_mode", boolean(true)}}, "10 01"},
+      {meas, "10 00", {{"connected_mode", boolean(false)}}, "10 00"},
+      {meas, "08 05", {{"timestamp", u64(5)}}, "08 05"},
       {meas,
        "1A 08 20 04 18 03 10 02 08 01",
-       true,
        {{"rx_info",
          list({dict(
              {{"rssi", i32(-1)}, {"rscp", i32(1)}, {"ecno", i32(-2)}, {"frame_index", u32(4)}})})}},
@@ -219,13 +84,12 @@ TEST(WcdmaMessagesTest, ServingCellMeasurementAndTransmitPower) {
       // Here field 2 is the element list; the subscription is field 15.
       {power,
        "12 04 08 03 10 05 12 02 18 07 12 00 12 02 08 04 78 09",
-       true,
        {{"tx_power_info",
          list({dict({{"dpcch_tx_power", i32(-2)}, {"total_tx_power", i32(-3)}}),
                dict({{"frame_index", u32(7)}}), dict({}), dict({{"dpcch_tx_power", i32(2)}})})},
         {"subs_id", u32(9)}},
        "12 04 08 03 10 05 12 02 18 07 12 00 12 02 08 04 78 09"},
-      {power, "08 0C", true, {{"timestamp", u64(12)}}, "08 0C"},
+      {power, "08 0C", {{"timestamp", u64(12)}}, "08 0C"},
   });
 }
 
@@ -237,14 +101,12 @@ TEST(WcdmaMessagesTest, RrcConnectionStateAndConfiguration) {
       // One past the end of each table, and -1.
       {state,
        "10 0B 18 17 20 1C",
-       true,
        {{"state", "(unknown: 11)"},
         {"establishment_cause", "(unknown: 23)"},
         {"release_cause", "(unknown: 28)"}},
        "10 0B 18 17 20 1C"},
       {state,
        minusOnes,
-       true,
        {{"state", "(unknown: -1)"},
         {"establishment_cause", "(unknown: -1)"},
         {"release_cause", "(unknown: -1)"}},
@@ -252,26 +114,23 @@ TEST(WcdmaMessagesTest, RrcConnectionStateAndConfiguration) {
       // The last row of each table.
       {state,
        "10 0A 18 16 20 1B",
-       true,
        {{"state", "KWCDMA_RRC_CONN_STATE_SCRI_SENT"},
         {"establishment_cause", "KRRC_EST_DELAY_TOLERANT_ACCESS"},
         {"release_cause", "KRRC_REL_RLC_LINK_ERROR"}},
        "10 0A 18 16 20 1B"},
       {state,
        "78 02 20 00 18 09 10 07 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"state", "KWCDMA_RRC_CONN_STATE_CELL_DCH"},
         {"establishment_cause", "KRRC_EST_EMERGENCY_CALL"},
         {"release_cause", "KRRC_REL_OTHER_CAUSE"},
         {"subs_id", u32(2)}},
        "08 01 10 07 18 09 20 00 78 02"},
-      {state, "28 01 70 01 10 01", true, {{"state", "KWCDMA_RRC_CONN_STATE_INACTIVE"}}, "10 01"},
-      {config, "18 02", true, {{"is_mimo_configured", boolean(true)}}, "18 01"},
-      {config, "78 03", true, {{"subs_id", u32(3)}}, "78 03"},
+      {state, "28 01 70 01 10 01", {{"state", "KWCDMA_RRC_CONN_STATE_INACTIVE"}}, "10 01"},
+      {config, "18 02", {{"is_mimo_configured", boolean(true)}}, "18 01"},
+      {config, "78 03", {{"subs_id", u32(3)}}, "78 03"},
       {config,
        "78 01 20 00 18 01 10 80 08 08 05",
-       true,
        {{"timestamp", u64(5)},
         {"drx_cycle_length_ms", u32(1024)},
         {"is_mimo_configured", boolean(true)},
@@ -287,7 +146,6 @@ TEST(WcdmaMessagesTest, NeighbourCellMeasurements) {
       // Interleaved lists leave grouped by field, each in arrival order.
       {nbr,
        "12 02 08 01 12 02 08 02 1A 02 18 05 12 02 08 03 78 04",
-       true,
        {{"meas_utra_result", list({dict({{"uarfcn", u32(1)}}), dict({{"uarfcn", u32(2)}}),
                                    dict({{"uarfcn", u32(3)}})})},
         {"meas_gsm_result", list({dict({{"rxlev", u32(5)}})})},
@@ -296,7 +154,6 @@ TEST(WcdmaMessagesTest, NeighbourCellMeasurements) {
       // RSCP is zigzag, Ec/No a plain unsigned number.
       {nbr,
        "12 0D 28 C7 01 20 0A 18 D2 01 10 01 08 C2 52",
-       true,
        {{"meas_utra_result", list({dict({{"uarfcn", u32(10562)},
                                          {"band", u32(1)},
                                          {"psc", u32(210)},
@@ -305,7 +162,6 @@ TEST(WcdmaMessagesTest, NeighbourCellMeasurements) {
        "12 0D 08 C2 52 10 01 18 D2 01 20 0A 28 C7 01"},
       {nbr,
        "22 0D 28 13 20 D7 01 18 03 10 C8 01 08 E4 12",
-       true,
        {{"meas_lte_result", list({dict({{"earfcn", u32(2404)},
                                         {"phy_cell_id", u32(200)},
                                         {"eutra_band", u32(3)},
@@ -316,11 +172,10 @@ TEST(WcdmaMessagesTest, NeighbourCellMeasurements) {
       // of a GSM element is unknown.
       {nbr,
        "1A 06 08 11 20 01 18 05",
-       true,
        {{"meas_gsm_result", list({dict({{"arfcn", u32(17)}, {"rxlev", u32(5)}})})}},
        "1A 04 08 11 18 05"},
-      {nbr, "F8 07 01", true, {}, ""},
-      {nbr, "08 09", true, {{"timestamp", u64(9)}}, "08 09"},
+      {nbr, "F8 07 01", {}, ""},
+      {nbr, "08 09", {{"timestamp", u64(9)}}, "08 09"},
   });
 }
 
@@ -328,25 +183,23 @@ TEST(WcdmaMessagesTest, CellSelectionAndReselection) {
   const char* sel = "KCellularWcdmaSelReselCellInfo";
   expectWire({
       // Packed and unpacked field 5 append to one list, which leaves packed.
-      {sel, "2A 02 01 04 28 08", true, {{"multi_band_info", u32s({1, 4, 8})}}, "2A 03 01 04 08"},
-      {sel, "2A 00 08 01", true, {{"timestamp", u64(1)}}, "08 01"},
-      {sel, "2A 03 01 04", false, {}, ""},
+      {sel, "2A 02 01 04 28 08", {{"multi_band_info", u32s({1, 4, 8})}}, "2A 03 01 04 08"},
+      {sel, "2A 00 08 01", {{"timestamp", u64(1)}}, "08 01"},
+      {sel, "2A 03 01 04", {}, "", {}, false},
       // The subscription is field 127, a two-byte key; 15 is unknown.
-      {sel, "F8 07 05", true, {{"subs_id", u32(5)}}, "F8 07 05"},
-      {sel, "78 05", true, {}, ""},
-      {sel, "20 01", true, {{"duplex_mode", "TDD"}}, "20 01"},
-      {sel, "20 02", true, {{"duplex_mode", "(unknown: 2)"}}, "20 02"},
-      {sel, "48 07", true, {{"s_rxlev", i32(-4)}}, "48 07"},
-      {sel, "70 01 A0 01 01 80 01 02 F0 07 03 80 08 04", true, {}, ""},
+      {sel, "F8 07 05", {{"subs_id", u32(5)}}, "F8 07 05"},
+      {sel, "78 05", {}, ""},
+      {sel, "20 01", {{"duplex_mode", "TDD"}}, "20 01"},
+      {sel, "20 02", {{"duplex_mode", "(unknown: 2)"}}, "20 02"},
+      {sel, "48 07", {{"s_rxlev", i32(-4)}}, "48 07"},
+      {sel, "70 01 A0 01 01 80 01 02 F0 07 03 80 08 04", {}, ""},
       {sel,
        "B2 01 04 18 01 08 02",
-       true,
        {{"eutra_prio_info", list({dict({{"earfcn", u32(2)}})})}},
        "B2 01 02 08 02"},
       {sel,
        "F8 07 01 C2 01 02 08 05 BA 01 04 08 0A 10 03 B2 01 02 10 07 A8 01 04 68 03 60 05 58 02 "
        "50 01 48 07 40 01 38 00 30 01 28 03 20 01 18 01 10 00 08 09",
-       true,
        {{"timestamp", u64(9)},
         {"hsdpa_capable", u32(0)},
         {"edch_capable", u32(1)},
@@ -376,18 +229,12 @@ TEST(WcdmaMessagesTest, RrcStateStatistics) {
   expectWire({
       {state,
        "10 06 18 " + kMinusOne,
-       true,
        {{"rrc_state", "(unknown: 6)"}, {"new_rrc_state", "(unknown: -1)"}},
        "10 06 18 " + kMinusOne},
-      {state, "20 05", true, {{"prev_state_dur_ms", u32(5)}}, "20 05"},
-      {state,
-       "28 01 30 02 38 03 40 04 48 05 50 06 58 07 60 01",
-       true,
-       {{"num_subs", u32(1)}},
-       "60 01"},
+      {state, "20 05", {{"prev_state_dur_ms", u32(5)}}, "20 05"},
+      {state, "28 01 30 02 38 03 40 04 48 05 50 06 58 07 60 01", {{"num_subs", u32(1)}}, "60 01"},
       {state,
        "78 01 72 02 AB CD 68 03 60 02 20 10 18 05 10 03 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"rrc_state", "WCDMA_RRC_STATE_CELL_DCH"},
         {"new_rrc_state", "WCDMA_RRC_STATE_URA_PCH"},
@@ -400,16 +247,14 @@ TEST(WcdmaMessagesTest, RrcStateStatistics) {
       // The elements name their states from the LTE table.
       {hist,
        "2A 02 18 04 2A 04 28 02 38 64 2A 02 18 09",
-       true,
        {{"state_hist", list({dict({{"rrc_state", "LTE_RRC_CONNECTED"}}),
                              dict({{"in_state_count", u32(2)}, {"in_state_ms", u32(100)}}),
                              dict({{"rrc_state", "(unknown: 9)"}})})}},
        "2A 02 18 04 2A 04 28 02 38 64 2A 02 18 09"},
-      {hist, "2A 08 08 01 10 02 20 03 30 04", true, {{"state_hist", list({dict({})})}}, "2A 00"},
-      {hist, "18 00", true, {{"wcdma", boolean(false)}}, "18 00"},
+      {hist, "2A 08 08 01 10 02 20 03 30 04", {{"state_hist", list({dict({})})}}, "2A 00"},
+      {hist, "18 00", {{"wcdma", boolean(false)}}, "18 00"},
       {hist,
        "40 03 38 02 30 01 2A 02 18 02 22 01 00 18 05 10 07 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"total_duration_ms", u32(7)},
         {"wcdma", boolean(true)},
@@ -428,32 +273,28 @@ TEST(WcdmaMessagesTest, RrcConnectionCounts) {
   expectWire({
       // Field 3 leaves packed, fields 10 to 13 one key per value, whatever
       // form they came in.
-      {count, "52 03 01 02 03", true, {{"rlf_cause_sensor", u32s({1, 2, 3})}}, "50 01 50 02 50 03"},
-      {count, "18 05 18 06", true, {{"rrc_conn_req_cause", u32s({5, 6})}}, "1A 02 05 06"},
+      {count, "52 03 01 02 03", {{"rlf_cause_sensor", u32s({1, 2, 3})}}, "50 01 50 02 50 03"},
+      {count, "18 05 18 06", {{"rrc_conn_req_cause", u32s({5, 6})}}, "1A 02 05 06"},
       {count,
        "5A 02 01 02 58 03 62 01 07 68 09 6A 00",
-       true,
        {{"establish_cause", u32s({1, 2, 3})},
         {"release_cause", u32s({7})},
         {"rlf_cause", u32s({9})}},
        "58 01 58 02 58 03 60 07 68 09"},
-      {count, "", true, {}, ""},
+      {count, "", {}, ""},
       // The report's "establish_cause" is a list of numbers, the element's a name.
       {count,
        "58 0C 7A 00 7A 02 08 0C",
-       true,
        {{"establish_cause", u32s({12})},
         {"conn_req_rel", list({dict({}), dict({{"establish_cause", "RRC_EST_REGISTRATION"}})})}},
        "58 0C 7A 00 7A 02 08 0C"},
       {count,
        "20 01 38 01 40 01 48 01 70 01 A0 01 01 10 3C",
-       true,
        {{"duration_seconds", u32(60)}},
        "10 3C"},
       {count,
        "9A 01 01 AA 90 01 03 88 01 02 80 01 01 7A 02 38 01 68 04 60 03 58 02 50 01 30 06 28 05 "
        "1A 01 07 10 02 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"duration_seconds", u32(2)},
         {"rrc_conn_req_cause", u32s({7})},
@@ -472,20 +313,18 @@ TEST(WcdmaMessagesTest, RrcConnectionCounts) {
        "90 01 03 9A 01 01 AA"},
       {rel,
        "08 17 18 03 28 18",
-       true,
        {{"establish_cause", "(unknown: 23)"},
         {"conn_stage", "(unknown: 3)"},
         {"release_cause", "(unknown: 24)"}},
        "08 17 18 03 28 18"},
       {rel,
        "38 05 28 17 18 02 08 16",
-       true,
        {{"establish_cause", "RRC_EST_DELAY_TOLERANT_ACCESS"},
         {"conn_stage", "RrcConnStage_DrbEstComp"},
         {"release_cause", "RRC_REL_DUAL_STANDBY_PS_ABORT_SUCCESS"},
         {"counter", u32(5)}},
        "08 16 18 02 28 17 38 05"},
-      {rel, "10 01 20 01 30 01 40 01 38 05", true, {{"counter", u32(5)}}, "38 05"},
+      {rel, "10 01 20 01 30 01 40 01 38 05", {{"counter", u32(5)}}, "38 05"},
   });
 }
 
@@ -495,21 +334,16 @@ TEST(WcdmaMessagesTest, TxRxHistogramsAndChannelInfo) {
   expectWire({
       // An absent minimum level is neither rendered nor written; a present
       // -121 is, like any other value.
-      {hist, "", true, {}, ""},
-      {hist, "28 F1 01", true, {{"min_rx_level_dbm", i32(-121)}}, "28 F1 01"},
-      {hist, "88 01 01 90 01 02 48 6F", true, {{"min_tx_level_dbm", i32(-56)}}, "48 6F"},
-      {hist, "32 03 01 02 03 30 04", true, {{"rx_bins", u32s({1, 2, 3, 4})}}, "32 04 01 02 03 04"},
+      {hist, "", {}, ""},
+      {hist, "28 F1 01", {{"min_rx_level_dbm", i32(-121)}}, "28 F1 01"},
+      {hist, "88 01 01 90 01 02 48 6F", {{"min_tx_level_dbm", i32(-56)}}, "48 6F"},
+      {hist, "32 03 01 02 03 30 04", {{"rx_bins", u32s({1, 2, 3, 4})}}, "32 04 01 02 03 04"},
       // An over-long varint appends 0 and the reading goes on.
-      {hist,
-       "30 FF FF FF FF FF FF FF FF FF FF 30 05",
-       true,
-       {{"rx_bins", u32s({0, 5})}},
-       "32 02 00 05"},
-      {hist, "32 05 01 02", false, {}, ""},
+      {hist, "30 FF FF FF FF FF FF FF FF FF FF 30 05", {{"rx_bins", u32s({0, 5})}}, "32 02 00 05"},
+      {hist, "32 05 01 02", {}, "", {}, false},
       {hist,
        "B2 01 01 09 A8 01 02 A2 01 01 08 98 01 04 82 01 01 07 78 06 72 01 06 68 05 62 01 05 58 04 "
        "52 01 04 48 03 42 01 03 38 02 32 01 02 28 01 20 01 18 50 10 3C 08 07",
-       true,
        {{"timestamp", u64(7)},
         {"duration", u32(60)},
         {"wcdma_band", "SYS_BAND_WCDMA_I_IMT_2000"},
@@ -534,7 +368,6 @@ TEST(WcdmaMessagesTest, TxRxHistogramsAndChannelInfo) {
        "72 01 06 78 06 82 01 01 07 98 01 04 A2 01 01 08 A8 01 02 B2 01 01 09"},
       {v2,
        "1A 00 1A 02 18 50 60 01 68 02 72 01 AA 78 03",
-       true,
        {{"hist_per_band", list({withLists(hist, {}),
                                 withLists(hist, {{"wcdma_band", "SYS_BAND_WCDMA_I_IMT_2000"}})})},
         {"num_subs", u32(1)},
@@ -544,13 +377,11 @@ TEST(WcdmaMessagesTest, TxRxHistogramsAndChannelInfo) {
        "1A 00 1A 02 18 50 60 01 68 02 72 01 AA 78 03"},
       {v2,
        "20 01 2A 00 30 01 38 01 40 01 48 01 50 01 58 01 10 05",
-       true,
        {{"duration", u32(5)}},
        "10 05"},
-      {v2, "08 01", true, {{"timestamp", u64(1)}}, "08 01"},
+      {v2, "08 01", {{"timestamp", u64(1)}}, "08 01"},
       {"UmtsChannelInfo",
        "20 00 18 01 10 04 08 03",
-       true,
        {{"rscp", i32(-2)}, {"rxagc", i32(2)}, {"ecio", i32(-1)}, {"ul_if", i32(0)}},
        "08 03 10 04 18 01 20 00"},
   });
@@ -561,30 +392,26 @@ TEST(WcdmaMessagesTest, RlcThroughputAndRachAttempt) {
   const char* rach = "CellularWcdmaRachAttempt";
   expectWire({
       // Field 64 has a two-byte key and is written last.
-      {rlc, "80 04 03 08 07", true, {{"version", u32(3)}, {"timestamp", u64(7)}}, "08 07 80 04 03"},
+      {rlc, "80 04 03 08 07", {{"version", u32(3)}, {"timestamp", u64(7)}}, "08 07 80 04 03"},
       // The histograms leave unpacked, one key per value.
       {rlc,
        "A2 01 04 01 02 03 04",
-       true,
        {{"tx_power_hist", u32s({1, 2, 3, 4})}},
        "A0 01 01 A0 01 02 A0 01 03 A0 01 04"},
       {rlc,
        "A8 01 05 A8 01 06 A8 01 07",
-       true,
        {{"rx_power_hist", u32s({5, 6, 7})}},
        "A8 01 05 A8 01 06 A8 01 07"},
-      {rlc, "", true, {}, ""},
+      {rlc, "", {}, ""},
       // 63 and 65 are not taken for 64.
       {rlc,
        "30 01 48 01 B0 01 01 B8 01 01 D0 01 01 F8 03 01 88 04 01 C8 01 09",
-       true,
        {{"dl_total_bytes", u32(9)}},
        "C8 01 09"},
-      {rlc, "90 01 00", true, {{"ul_retx_block_rate_ppt", u32(0)}}, "90 01 00"},
+      {rlc, "90 01 00", {{"ul_retx_block_rate_ppt", u32(0)}}, "90 01 00"},
       {rlc,
        "80 04 02 C8 01 19 C0 01 18 AA 01 01 06 A0 01 05 98 01 13 88 01 11 78 0F 40 08 38 07 10 02 "
        "08 01",
-       true,
        {{"timestamp", u64(1)},
         {"ps_duration", u32(2)},
         {"last_ul_inactive_dur", u32(7)},
@@ -599,13 +426,12 @@ TEST(WcdmaMessagesTest, RlcThroughputAndRachAttempt) {
         {"version", u32(2)}},
        "08 01 10 02 38 07 40 08 78 0F 88 01 11 98 01 13 A0 01 05 A8 01 06 C0 01 18 C8 01 19 80 04 "
        "02"},
-      {rach, "30 0B", true, {{"tx_pwr_dbm", i32(-6)}}, "30 0B"},
-      {rach, "28 01 68 01 70 01", true, {}, ""},
-      {rach, "52 03 01 02 03", true, {{"plmn", bytes("01 02 03")}}, "52 03 01 02 03"},
-      {rach, "20 00", true, {{"aich_status", u32(0)}}, "20 00"},
+      {rach, "30 0B", {{"tx_pwr_dbm", i32(-6)}}, "30 0B"},
+      {rach, "28 01 68 01 70 01", {}, ""},
+      {rach, "52 03 01 02 03", {{"plmn", bytes("01 02 03")}}, "52 03 01 02 03"},
+      {rach, "20 00", {{"aich_status", u32(0)}}, "20 00"},
       {rach,
        "60 07 58 06 52 01 FF 48 05 40 04 38 03 30 05 20 02 18 01 10 64 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"msg_length_ms", u32(100)},
         {"num_preambles", u32(1)},
@@ -624,47 +450,37 @@ TEST(WcdmaMessagesTest, RlcThroughputAndRachAttempt) {
 TEST(WcdmaMessagesTest, GsmWcdmaCellSummary) {
   const char* cs = "CellularGsmWcdmaCellInfo";
   expectWire({
-      {cs, "70 " + kMinusOne, true, {{"hspa", "SYS_HS_IND_NONE"}}, "70 " + kMinusOne},
+      {cs, "70 " + kMinusOne, {{"hspa", "SYS_HS_IND_NONE"}}, "70 " + kMinusOne},
       {cs,
        "70 04 78 05",
-       true,
        {{"hspa", "SYS_HS_IND_HSDPAPLUS_SUPP_CELL"}, {"tds_band", "SYS_BAND_TDS_BANDF"}},
        "70 04 78 05"},
-      {cs, "70 06", true, {{"hspa", "SYS_HS_IND_MAX"}}, "70 06"},
-      {cs,
-       "70 07 78 06",
-       true,
-       {{"hspa", "(unknown: 7)"}, {"tds_band", "(unknown: 6)"}},
-       "70 07 78 06"},
-      {cs, "78 09", true, {{"tds_band", "(unknown: 9)"}}, "78 09"},
+      {cs, "70 06", {{"hspa", "SYS_HS_IND_MAX"}}, "70 06"},
+      {cs, "70 07 78 06", {{"hspa", "(unknown: 7)"}, {"tds_band", "(unknown: 6)"}}, "70 07 78 06"},
+      {cs, "78 09", {{"tds_band", "(unknown: 9)"}}, "78 09"},
       // Either band field takes every row of the band table.
       {cs,
        "40 28 58 A3 01",
-       true,
        {{"wcdma_band", "SYS_BAND_GSM_450"}, {"gsm_band", "SYS_BAND_UMTS_BAND1"}},
        "40 28 58 A3 01"},
       {cs,
        "40 31 58 59",
-       true,
        {{"wcdma_band", "(unknown: 49)"}, {"gsm_band", "(unknown: 89)"}},
        "40 31 58 59"},
       {cs,
        "10 0F 18 64",
-       true,
        {{"rat", "SYS_MODE_CDMA_HDR"}, {"srv_status", "SYS_SRV_STATUS_LOW_POWER_MODE"}},
        "10 0F 18 64"},
       {cs,
        "10 0C 18 06 68 " + kMinusOne,
-       true,
        {{"rat", "(unknown: 12)"},
         {"srv_status", "(unknown: 6)"},
         {"srv_domain", "SYS_SRV_DOMAIN_NONE"}},
        "10 0C 18 06 68 " + kMinusOne},
-      {cs, "A0 01 05 A8 01 01 90 01 04", true, {{"subs_id", u32(4)}}, "90 01 04"},
+      {cs, "A0 01 05 A8 01 01 90 01 04", {{"subs_id", u32(4)}}, "90 01 04"},
       {cs,
        "98 01 01 90 01 00 88 01 02 80 01 01 78 01 70 03 68 03 60 80 05 58 2F 50 D2 01 48 C2 52 40 "
        "50 38 0F 30 E8 07 28 0A 20 B8 03 18 02 10 05 08 01",
-       true,
        {{"timestamp", u64(1)},
         {"rat", "SYS_MODE_WCDMA"},
         {"srv_status", "SYS_SRV_STATUS_SRV"},
@@ -807,7 +623,7 @@ TEST(WcdmaMessagesTest, PresentMinusOneIsWrittenAndClearingItsHasBitRemovesIt) {
   CellularGsmWcdmaCellInfo cs;
   cs.setHspa(CellularGsmWcdmaCellInfo::SYS_HS_IND_NONE);
   EXPECT_TRUE(cs.hasHspa());
-  EXPECT_EQ(typed(cs.dictionaryRepresentation()), typed(dict({{"hspa", "SYS_HS_IND_NONE"}})));
+  EXPECT_TRUE(sameValue(cs.dictionaryRepresentation(), dict({{"hspa", "SYS_HS_IND_NONE"}})));
   EXPECT_EQ(hexOf(cs.data()), "70 " + kMinusOne);
   // The value is sign-extended before it is hashed.
   EXPECT_EQ(cs.hash(), 0xFFFFFFFFFFFFFFFFull * 2654435761ull);
@@ -853,7 +669,7 @@ TEST(WcdmaMessagesTest, MinimumLevelDefaultsLiveInTheGettersOnly) {
     CellularWcdmaTxRxHist present;
     (present.*l.setHas)(true);
     EXPECT_EQ((present.*l.get)(), 0);
-    EXPECT_EQ(typed(present.dictionaryRepresentation().at(l.key)), "i32 0");
+    EXPECT_TRUE(sameValue(present.dictionaryRepresentation().at(l.key), i32(0)));
     EXPECT_FALSE(present.isEqual(*empty));
 
     // Copies and merges carry the stored value, never the default.
@@ -920,25 +736,18 @@ TEST(WcdmaMessagesTest, ReportWrappedUnderItsMetricIdIsReadAsItsOwnFields) {
     // The metric ID's key is logged with the length it carries; the bytes
     // after it are then the report's own fields.
     oslog::Capture capture;
-    core::Data bytes = varint((0x3C300Cull << 3) | 2);
-    const core::Data inner = hex("04 10 05 20 07");
-    bytes.insert(bytes.end(), inner.begin(), inner.end());
+    const core::Data bytes = varint((0x3C300Cull << 3) | 2) + hex("04 10 05 20 07");
     const auto m = KCellularWcdmaCellInfo::initWithData(bytes);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(typed(m->dictionaryRepresentation()),
-              typed(dict({{"subs_id", u32(5)}, {"mcc", u32(7)}})));
+    EXPECT_TRUE(
+        sameValue(m->dictionaryRepresentation(), dict({{"subs_id", u32(5)}, {"mcc", u32(7)}})));
     EXPECT_THAT(capture.defaultLogTexts(), ElementsAre("Unknown tag: 3c300c:4"));
   }
   {
     // Inside an element as well.
     oslog::Capture capture;
-    core::Data element = varint(0x3CD105ull << 3);
-    element.push_back(0x09);
-    element.push_back(0x08);
-    element.push_back(0x03);
-    core::Data bytes = hex("1A");
-    bytes.push_back(static_cast<std::uint8_t>(element.size()));
-    bytes.insert(bytes.end(), element.begin(), element.end());
+    const core::Data element = varint(0x3CD105ull << 3) + hex("09 08 03");
+    const core::Data bytes = hex("1A") + varint(element.size()) + element;
     const auto m = KCellularWcdmaNbrCellMeas::initWithData(bytes);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->measGsmResultsCount(), 1u);
