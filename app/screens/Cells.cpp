@@ -1,5 +1,7 @@
 #include "app/screens/Cells.h"
 
+#include <initializer_list>
+
 #include "platform/ui/Color.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/Geometry.h"
@@ -32,6 +34,34 @@ void activateSeparatorGroup(ui::TableViewCell& cell, ui::View& separator) {
 void setUpCellBackground(ui::TableViewCell& cell) {
   cell.contentView()->setBackgroundColor(ui::Color::named("Background"));
   cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+// Adds the views to the content view, laid out by constraints only.
+void addConstrainedSubviews(ui::TableViewCell& cell,
+                            std::initializer_list<std::shared_ptr<ui::View>> views) {
+  for (const auto& view : views) {
+    cell.contentView()->addSubview(view);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+  }
+}
+
+// Title 5 points below the cell's top at the separator's left margin, the
+// subtitle 5 points below it, and the value at the separator's right margin
+// on the subtitle's line: the layout both list cells share.
+void activateTitleAndValue(ui::TableViewCell& cell, ui::Label& title, ui::Label& subtitle,
+                           ui::Label& value, ui::View& separator) {
+  LayoutConstraint::activateConstraints({
+      title.topAnchor().constraintEqualToAnchor(cell.topAnchor(), 5),
+      title.leftAnchor().constraintEqualToAnchor(separator.leftAnchor()),
+  });
+  LayoutConstraint::activateConstraints({
+      subtitle.leftAnchor().constraintEqualToAnchor(title.leftAnchor()),
+      subtitle.topAnchor().constraintEqualToAnchor(title.bottomAnchor(), 5),
+  });
+  LayoutConstraint::activateConstraints({
+      value.centerYAnchor().constraintEqualToAnchor(subtitle.centerYAnchor()),
+      value.rightAnchor().constraintEqualToAnchor(separator.rightAnchor()),
+  });
 }
 
 }  // namespace
@@ -139,34 +169,12 @@ DashboardCell::DashboardCell(ui::TableViewCellStyle style,
                              std::optional<std::string> reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
   setUpCellBackground(*this);
-  const auto& content = contentView();
-  content->addSubview(titleLabel());
-  content->addSubview(subtitleLabel());
-  content->addSubview(bottomLabel());
-  content->addSubview(valueLabel());
-  content->addSubview(activityIndicator());
-  content->addSubview(separatorView());
-  for (ui::View* view :
-       {static_cast<ui::View*>(titleLabel().get()), static_cast<ui::View*>(subtitleLabel().get()),
-        static_cast<ui::View*>(bottomLabel().get()), static_cast<ui::View*>(valueLabel().get()),
-        static_cast<ui::View*>(activityIndicator().get()), separatorView().get()}) {
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-  }
-  LayoutConstraint::activateConstraints({
-      titleLabel()->topAnchor().constraintEqualToAnchor(topAnchor(), 5),
-      titleLabel()->leftAnchor().constraintEqualToAnchor(separatorView()->leftAnchor()),
-  });
-  LayoutConstraint::activateConstraints({
-      subtitleLabel()->leftAnchor().constraintEqualToAnchor(titleLabel()->leftAnchor()),
-      subtitleLabel()->topAnchor().constraintEqualToAnchor(titleLabel()->bottomAnchor(), 5),
-  });
+  addConstrainedSubviews(*this, {titleLabel(), subtitleLabel(), bottomLabel(), valueLabel(),
+                                 activityIndicator(), separatorView()});
+  activateTitleAndValue(*this, *titleLabel(), *subtitleLabel(), *valueLabel(), *separatorView());
   LayoutConstraint::activateConstraints({
       bottomLabel()->leftAnchor().constraintEqualToAnchor(subtitleLabel()->leftAnchor()),
       bottomLabel()->topAnchor().constraintEqualToAnchor(subtitleLabel()->bottomAnchor(), 5),
-  });
-  LayoutConstraint::activateConstraints({
-      valueLabel()->centerYAnchor().constraintEqualToAnchor(subtitleLabel()->centerYAnchor()),
-      valueLabel()->rightAnchor().constraintEqualToAnchor(separatorView()->rightAnchor()),
   });
   LayoutConstraint::activateConstraints({
       activityIndicator()->centerYAnchor().constraintEqualToAnchor(
@@ -210,32 +218,11 @@ FavoritesTableCellV2::FavoritesTableCellV2(ui::TableViewCellStyle style,
                                            std::optional<std::string> reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
   setUpCellBackground(*this);
-  const auto& content = contentView();
-  content->addSubview(titleLabel());
-  content->addSubview(subtitleLabel());
-  content->addSubview(valueLabel());
-  content->addSubview(activityIndicator());
-  content->addSubview(separatorView());
-  for (ui::View* view :
-       {static_cast<ui::View*>(titleLabel().get()), static_cast<ui::View*>(subtitleLabel().get()),
-        static_cast<ui::View*>(valueLabel().get()),
-        static_cast<ui::View*>(activityIndicator().get()), separatorView().get()}) {
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-  }
+  addConstrainedSubviews(
+      *this, {titleLabel(), subtitleLabel(), valueLabel(), activityIndicator(), separatorView()});
+  activateTitleAndValue(*this, *titleLabel(), *subtitleLabel(), *valueLabel(), *separatorView());
   LayoutConstraint::activateConstraints({
-      titleLabel()->topAnchor().constraintEqualToAnchor(topAnchor(), 5),
-      titleLabel()->leftAnchor().constraintEqualToAnchor(separatorView()->leftAnchor()),
-  });
-  LayoutConstraint::activateConstraints({
-      subtitleLabel()->leftAnchor().constraintEqualToAnchor(titleLabel()->leftAnchor()),
-      subtitleLabel()->topAnchor().constraintEqualToAnchor(titleLabel()->bottomAnchor(), 5),
-  });
-  LayoutConstraint::activateConstraints({
-      valueLabel()->centerYAnchor().constraintEqualToAnchor(subtitleLabel()->centerYAnchor()),
-      valueLabel()->rightAnchor().constraintEqualToAnchor(separatorView()->rightAnchor()),
-  });
-  LayoutConstraint::activateConstraints({
-      activityIndicator()->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
+      activityIndicator()->centerYAnchor().constraintEqualToAnchor(contentView()->centerYAnchor()),
       activityIndicator()->rightAnchor().constraintEqualToAnchor(separatorView()->rightAnchor()),
   });
   activateSeparatorGroup(*this, *separatorView());
