@@ -3,7 +3,7 @@
 # configurations, then the libFuzzer smoke runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${QVS_JOBS:-$(nproc)}
 fuzz_seconds=${QVS_FUZZ_SECONDS:-20}
 
 configure() {  # dir, extra cmake args...
