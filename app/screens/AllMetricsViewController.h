@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/RootViewController.h"
+#include "app/screens/RootViewController.h"
 #include "app/metrics/HardwareManager.h"
 #include "app/metrics/MetricItem.h"
 #include "app/metrics/MetricValidator.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main/RootViewController.h"
+#include "app/screens/RootViewController.h"
 #include "app/metrics/DashboardItem.h"
 #include "app/metrics/MetricValidator.h"
 #include "platform/dispatch/Timer.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/main/RootViewController.h"
+#include "app/screens/RootViewController.h"
 #include "app/metrics/MetricItem.h"
 #include "app/metrics/MetricValidator.h"
 #include "platform/dispatch/Timer.h"

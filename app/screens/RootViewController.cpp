@@ -1,4 +1,4 @@
-#include "app/main/RootViewController.h"
+#include "app/screens/RootViewController.h"
 
 #include "platform/ui/Color.h"
 
