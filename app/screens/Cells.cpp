@@ -19,9 +19,27 @@ std::shared_ptr<ui::Label> emptyLabel() {
   return label;
 }
 
-// The separator spans the cell less 20 points on either side and sits 5
-// points above the content view's bottom; the labels take their margins from
-// it.
+// Title 5 points below the cell's top at the separator's left margin, the
+// subtitle 5 points below it, and the value at the separator's right margin
+// on the subtitle's line: the layout both list cells share.
+void activateTitleAndValue(ui::TableViewCell& cell, ui::Label& title, ui::Label& subtitle,
+                           ui::Label& value, ui::View& separator) {
+  LayoutConstraint::activateConstraints({
+      title.topAnchor().constraintEqualToAnchor(cell.topAnchor(), 5),
+      title.leftAnchor().constraintEqualToAnchor(separator.leftAnchor()),
+  });
+  LayoutConstraint::activateConstraints({
+      subtitle.leftAnchor().constraintEqualToAnchor(title.leftAnchor()),
+      subtitle.topAnchor().constraintEqualToAnchor(title.bottomAnchor(), 5),
+  });
+  LayoutConstraint::activateConstraints({
+      value.centerYAnchor().constraintEqualToAnchor(subtitle.centerYAnchor()),
+      value.rightAnchor().constraintEqualToAnchor(separator.rightAnchor()),
+  });
+}
+
+}  // namespace
+
 void activateSeparatorGroup(ui::TableViewCell& cell, ui::View& separator) {
   LayoutConstraint::activateConstraints({
       separator.centerXAnchor().constraintEqualToAnchor(cell.centerXAnchor()),
@@ -44,27 +62,6 @@ void addConstrainedSubviews(ui::TableViewCell& cell,
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
   }
 }
-
-// Title 5 points below the cell's top at the separator's left margin, the
-// subtitle 5 points below it, and the value at the separator's right margin
-// on the subtitle's line: the layout both list cells share.
-void activateTitleAndValue(ui::TableViewCell& cell, ui::Label& title, ui::Label& subtitle,
-                           ui::Label& value, ui::View& separator) {
-  LayoutConstraint::activateConstraints({
-      title.topAnchor().constraintEqualToAnchor(cell.topAnchor(), 5),
-      title.leftAnchor().constraintEqualToAnchor(separator.leftAnchor()),
-  });
-  LayoutConstraint::activateConstraints({
-      subtitle.leftAnchor().constraintEqualToAnchor(title.leftAnchor()),
-      subtitle.topAnchor().constraintEqualToAnchor(title.bottomAnchor(), 5),
-  });
-  LayoutConstraint::activateConstraints({
-      value.centerYAnchor().constraintEqualToAnchor(subtitle.centerYAnchor()),
-      value.rightAnchor().constraintEqualToAnchor(separator.rightAnchor()),
-  });
-}
-
-}  // namespace
 
 std::shared_ptr<ui::Label> makeLabel(ui::CGFloat size, ui::FontWeight weight) {
   auto label = emptyLabel();

@@ -9,6 +9,7 @@
 // on. Reuse clears texts only: spinner state, hidden flags and colours are set
 // again by whoever fills the cell.
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,17 @@ void prepareCellForReuseClearing(Cell& cell, Getter&& label) {
   cell.Base::prepareForReuse();
   std::forward<Getter>(label)()->setText(std::string());
 }
+
+// The set-up the table cells share: the content view in "Background" and
+// no selection style.
+void setUpCellBackground(ui::TableViewCell& cell);
+// Adds the views to the content view, laid out by constraints only.
+void addConstrainedSubviews(ui::TableViewCell& cell,
+                            std::initializer_list<std::shared_ptr<ui::View>> views);
+// The separator spans the cell less 20 points on either side and sits 5
+// points above the content view's bottom; the labels take their margins from
+// it.
+void activateSeparatorGroup(ui::TableViewCell& cell, ui::View& separator);
 
 // The response of a collection cell that has just become highlighted: one
 // selection tick, a dip to half opacity and a fade back with a scale pulse.

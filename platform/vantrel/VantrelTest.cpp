@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "platform/ui/Device.h"
 #include "platform/vantrel/CollectionFolder.h"
 #include "platform/vantrel/Framework.h"
+#include "platform/vantrel/TestSupport.h"
 #include "platform/vantrel/VantrelFileInformation.h"
 
 namespace vantrel {
@@ -27,29 +27,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedSetting {
- public:
-  ScopedSetting(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedSetting() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedSetting;
 
 // Every callback as a line, with whether it came on the test's thread.
 class RecordingDelegate : public VantrelDelegate {
