@@ -78,15 +78,16 @@ std::shared_ptr<ui::TableViewCell> MultiChoiceSelectionModal::cellForRowAtIndexP
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<MultiSelectionModalCell>(
       tableView.dequeueReusableCellWithIdentifier(MultiSelectionModalCell::kIdentifier, indexPath));
-  if (!cell) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::nullopt);
+  if (!cell)
+    return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::nullopt);
   cell->titleLabel()->setText(tableViewData_.at(indexPath.row));
   return cell;
 }
 
 void MultiChoiceSelectionModal::didSelectRowAtIndexPath(ui::TableView& tableView,
                                                         const ui::IndexPath& indexPath) {
-  auto cell =
-      std::dynamic_pointer_cast<MultiSelectionModalCell>(tableView.cellForRowAtIndexPath(indexPath));
+  auto cell = std::dynamic_pointer_cast<MultiSelectionModalCell>(
+      tableView.cellForRowAtIndexPath(indexPath));
   if (!cell) return;
   if (MultiChoiceSelectionModalDelegate* d = delegate()) {
     d->updateCurrentConfiguration(cell->titleLabel()->text().value_or(std::string()));

@@ -108,9 +108,9 @@ void VantrelService::receiveLogs(const std::optional<FileList>& logs,
     return;
   }
   if (!error) return;
-  metrics::vantrelLog().log(oslog::Level::Error,
-                            core::format("VantrelService - didCollectLogs: %@ ",
-                                         error->localizedDescription()));
+  metrics::vantrelLog().log(
+      oslog::Level::Error,
+      core::format("VantrelService - didCollectLogs: %@ ", error->localizedDescription()));
   presentErrorAlert(*error);
 }
 
@@ -126,9 +126,9 @@ void VantrelService::receiveState(std::int64_t state, const std::optional<core::
       return;
     case vantrel::kStateFailed:
       if (!error) return;
-      metrics::vantrelLog().log(oslog::Level::Error,
-                                core::format("VantrelService - didStateChanged %@",
-                                             error->localizedDescription()));
+      metrics::vantrelLog().log(
+          oslog::Level::Error,
+          core::format("VantrelService - didStateChanged %@", error->localizedDescription()));
       presentErrorAlert(*error);
       return;
     default:

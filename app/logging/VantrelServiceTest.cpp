@@ -122,7 +122,11 @@ TEST_F(VantrelServiceTest, BatchesOfFileRecords) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"batch with an error", Array{file("a.log"), file("b.log")}, kError, {"logs a.log b.log"}, {}},
+      {"batch with an error",
+       Array{file("a.log"), file("b.log")},
+       kError,
+       {"logs a.log b.log"},
+       {}},
       {"empty batch", Array{}, std::nullopt, {"logs"}, {}},
       {"an odd element, with an error",
        Array{file("a.log"), std::string("b.log")},

@@ -56,8 +56,8 @@ std::shared_ptr<ui::TableView> VantrelViewController::makeTableView() {
   table->setDataSource(this);
   table->setDelegate(this);
   table->setAlwaysBounceVertical(true);
-  table->setTableHeaderView(std::make_shared<ui::View>(
-      ui::Rect{{0, 0}, {view()->frame().width(), kTableHeaderHeight}}));
+  table->setTableHeaderView(
+      std::make_shared<ui::View>(ui::Rect{{0, 0}, {view()->frame().width(), kTableHeaderHeight}}));
   table->setTranslatesAutoresizingMaskIntoConstraints(false);
   return table;
 }
@@ -210,15 +210,17 @@ std::shared_ptr<ui::TableViewCell> VantrelViewController::cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<FavoritesTableCellV2>(
       tableView.dequeueReusableCellWithIdentifier(FavoritesTableCellV2::kIdentifier, indexPath));
-  if (!cell) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::nullopt);
+  if (!cell)
+    return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::nullopt);
   if (!cellularData_ || indexPath.row >= cellularData_->size()) return cell;
   const vantrel::VantrelFileInformation& file = *(*cellularData_)[indexPath.row];
   cell->titleLabel()->setText("File name: " + file.fileName());
   cell->subtitleLabel()->setText("File Size: " + file.fileSize());
   // A record without a time shows no time.
-  cell->valueLabel()->setText(file.timestamp() ? metrics::styledDateString(
-                                                     *file.timestamp(), core::DateFormatterStyle::Medium)
-                                               : std::string());
+  cell->valueLabel()->setText(
+      file.timestamp()
+          ? metrics::styledDateString(*file.timestamp(), core::DateFormatterStyle::Medium)
+          : std::string());
   cell->activityIndicator()->setHidden(true);
   return cell;
 }

@@ -59,7 +59,9 @@ class VantrelViewController : public RootViewController,
 
   // VantrelServiceProtocol.
   void didReceiveLogs(const FileList& logs) override;
-  void setMaxNumberOfLogs(std::int64_t maxNumberOfLogs) override { maxNumberOfLogs_ = maxNumberOfLogs; }
+  void setMaxNumberOfLogs(std::int64_t maxNumberOfLogs) override {
+    maxNumberOfLogs_ = maxNumberOfLogs;
+  }
   void setCellularConfigurations(std::vector<std::string> configurations) override {
     cellularConfigurations_ = std::move(configurations);
   }
@@ -77,9 +79,10 @@ class VantrelViewController : public RootViewController,
                                       const ui::IndexPath& indexPath) override;
 
   // Transitioning delegate: the circle for the chooser.
-  std::shared_ptr<ui::ViewControllerAnimatedTransitioning> animationControllerForPresentedController(
-      ui::ViewController& presented, ui::ViewController& presenting,
-      ui::ViewController& source) override;
+  std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
+  animationControllerForPresentedController(ui::ViewController& presented,
+                                            ui::ViewController& presenting,
+                                            ui::ViewController& source) override;
   std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
   animationControllerForDismissedController(ui::ViewController& dismissed) override;
 

@@ -25,8 +25,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 std::shared_ptr<vantrel::VantrelFileInformation> file(const std::string& name) {
-  return std::make_shared<vantrel::VantrelFileInformation>(name, "12 bytes",
-                                                           core::Date::fromTimeIntervalSince1970(0));
+  return std::make_shared<vantrel::VantrelFileInformation>(
+      name, "12 bytes", core::Date::fromTimeIntervalSince1970(0));
 }
 FileList files(std::size_t n) {
   FileList out;
@@ -101,7 +101,8 @@ TEST_F(VantrelViewControllerTest, ItsViewLoadMakesTheServiceAndLaysOutTheStrip) 
 
 TEST_F(VantrelViewControllerTest, ButtonsActThreeTenthsOfASecondAfterTheirTouchDown) {
   const std::vector<std::pair<std::shared_ptr<ui::Button>, std::vector<std::string>>> taps = {
-      {screen->startButton(), {"VantrelViewController - didTapStart", "setDelegate", "start Default"}},
+      {screen->startButton(),
+       {"VantrelViewController - didTapStart", "setDelegate", "start Default"}},
       {screen->stopButton(), {"VantrelViewController - didTapStop", "stop"}},
       {screen->resetButton(), {"VantrelViewController - didTapReset", "reset"}},
   };
@@ -199,7 +200,8 @@ TEST_F(VantrelViewControllerTest, TheCapDecidesWhetherABatchJoinsOrReplacesTheLi
   EXPECT_EQ(h.log().texts("vantrel").back(), "VantrelViewController - didReceiveLogs");
 }
 
-TEST_F(VantrelViewControllerTest, TheChooserComesOnlyAfterTheFirstStartAndSetsTheNextConfiguration) {
+TEST_F(VantrelViewControllerTest,
+       TheChooserComesOnlyAfterTheFirstStartAndSetsTheNextConfiguration) {
   screen->currentConfigButton()->sendActionsForControlEvents(ui::ControlEventTouchDown);
   EXPECT_THAT(requests(), ElementsAre("getConfigurationList"));
   settle(1);

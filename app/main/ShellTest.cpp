@@ -19,6 +19,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "platform/vantrel/TestSupport.h"
 
 namespace qvs {
 namespace {
@@ -176,7 +177,7 @@ TEST(LogCollectionChildTest, TheFirstSwitchMakesAndDetachesItWhenItsFrameworkIsP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenHarness h;
-    if (c.frameworkPresent) ui::registerRuntimeClass("Vantrel");
+    vantrel::testing::ScopedFramework framework(c.frameworkPresent);
     ui::Device::current().setSystemVersion(c.osVersion);
     auto shell = std::make_shared<BaseViewController>();
     auto navigation = std::make_shared<RootNavigationController>(shell);
@@ -188,6 +189,13 @@ TEST(LogCollectionChildTest, TheFirstSwitchMakesAndDetachesItWhenItsFrameworkIsP
     EXPECT_EQ(count(h.log().texts("app-ui"), kVantrelViewDidLoad), c.logScreenLoads);
     ASSERT_EQ(shell->childViewControllers().size(), 1u);
     EXPECT_EQ(shell->childViewControllers()[0], shell->firstLevelViewController());
+    if (c.logScreenLoads > 0) {
+      // Its view load made the service and the framework object, and
+      // nothing was started.
+      const auto& service = shell->vantrelViewController()->vantrelService();
+      ASSERT_TRUE(service && service->vantrel());
+      EXPECT_THAT(service->vantrel()->requests(), IsEmpty());
+    }
 
     // Later switches reuse what exists and never load the log screen again.
     shell->didSelectMenuItem(0);

@@ -311,18 +311,46 @@ void drawList(const CurrentScreen& screen, const ViewState& state, ui::Canvas& c
   }
 }
 
+bool contains(const ui::View& view, const ui::View* inner) {
+  for (const ui::View* v = inner; v != nullptr; v = v->superview()) {
+    if (v == &view) return true;
+  }
+  return false;
+}
+
+// Views beside the list (or beside a view that holds it) that lie wholly
+// above it, such as a strip of buttons over a list; the menu bar is not one.
+std::vector<const ui::View*> stripViews(const CurrentScreen& screen) {
+  std::vector<const ui::View*> out;
+  const ui::ScrollView* list = screen.list();
+  std::shared_ptr<ui::View> root = screen.top != nullptr ? screen.top->viewIfLoaded() : nullptr;
+  if (list == nullptr || !root || !contains(*root, list)) return out;
+  double listTop = list->convertRect(list->bounds(), root.get()).minY();
+  for (const ui::View* child = list; child != root.get(); child = child->superview()) {
+    for (const auto& sibling : child->superview()->subviews()) {
+      if (sibling.get() == child || !drawsItself(*sibling) || contains(*sibling, screen.menu)) {
+        continue;
+      }
+      ui::Rect frame = sibling->convertRect(sibling->bounds(), root.get());
+      if (!frame.isEmpty() && frame.maxY() <= listTop) out.push_back(sibling.get());
+    }
+  }
+  return out;
+}
+
 // Labels of the screen outside its lists ("Last refreshed: ..."), in tree
 // order.
 void collectLoose(const ui::View& view, const CurrentScreen& screen,
-                  std::vector<std::string>& out) {
+                  const std::vector<const ui::View*>& strip, std::vector<std::string>& out) {
   if (out.size() >= kMaxLooseLines || !drawsItself(view)) return;
   if (&view == screen.list() || &view == screen.menu) return;
+  if (std::find(strip.begin(), strip.end(), &view) != strip.end()) return;
   if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
     std::optional<std::string> text = labelText(*label);
     if (text && !text->empty()) out.emplace_back(bounded(*text));
     return;
   }
-  for (const auto& sub : view.subviews()) collectLoose(*sub, screen, out);
+  for (const auto& sub : view.subviews()) collectLoose(*sub, screen, strip, out);
 }
 
 // The keys that mean something on the screen; when they do not all fit,
@@ -519,9 +547,15 @@ void ScreenRenderer::render(const ui::Window& window, ui::Canvas& canvas, const 
     canvas.drawText(0, row++, repeated(kRule, width));
   }
 
+  std::vector<const ui::View*> strip = stripViews(screen);
+  for (const ui::View* view : strip) {
+    for (const Line& line : ScreenRenderer::cellLines(*view)) {
+      if (row < height - 1) drawLine(canvas, row++, "  ", line);
+    }
+  }
   std::vector<std::string> loose;
   if (screen.top != nullptr && screen.top->viewIfLoaded()) {
-    collectLoose(*screen.top->viewIfLoaded(), screen, loose);
+    collectLoose(*screen.top->viewIfLoaded(), screen, strip, loose);
   }
   long helpRow = height - 1;
   long looseTop = std::max(row, helpRow - static_cast<long>(loose.size()));

@@ -16,6 +16,8 @@
 // A row or card becomes one text line per line of its labels: labels whose
 // frames share a line are joined, the ones on the right half of the cell
 // (or right-aligned) at the right edge. A running spinner is drawn as "…".
+// Views that lie wholly above the list beside it (a strip of buttons and
+// their titles) are drawn the same way between the menu bar and the list.
 // A presented alert is a box over the middle with its title, message and
 // buttons, the focused one in brackets.
 //

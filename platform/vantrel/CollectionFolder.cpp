@@ -99,9 +99,9 @@ std::optional<core::Error> CollectionFolder::begin(std::string_view configName,
   }
   file_.open(core::appendingPathComponent(*path_, fileName_), std::ios::out | std::ios::trunc);
   if (!file_.is_open()) return writeError();
-  return record(core::format("collection started with configuration %s",
-                             std::string(configName).c_str()),
-                wallMilliseconds);
+  return record(
+      core::format("collection started with configuration %s", std::string(configName).c_str()),
+      wallMilliseconds);
 }
 
 std::optional<core::Error> CollectionFolder::record(std::string_view text,
@@ -123,12 +123,14 @@ std::optional<core::Error> CollectionFolder::finish(std::int64_t wallMillisecond
 }
 
 std::optional<core::Error> CollectionFolder::writeError() const {
-  return error(kWriteError, core::format("The log file “%s” couldn’t be saved in the folder “%s”.",
-                                         fileName_.c_str(), folderName(path_.value_or("")).c_str()));
+  return error(kWriteError,
+               core::format("The log file “%s” couldn’t be saved in the folder “%s”.",
+                            fileName_.c_str(), folderName(path_.value_or("")).c_str()));
 }
 
 CollectionFolder::Listing CollectionFolder::list() const {
-  if (!path_) return {std::nullopt, error(kNoFolderError, "No folder for collected logs is known.")};
+  if (!path_)
+    return {std::nullopt, error(kNoFolderError, "No folder for collected logs is known.")};
   std::error_code ec;
   if (!fs::exists(*path_, ec)) return {Array{}, std::nullopt};
   std::vector<fs::path> paths;
@@ -137,9 +139,8 @@ CollectionFolder::Listing CollectionFolder::list() const {
     if (isLogFile(*it)) paths.push_back(it->path());
   }
   if (ec) {
-    return {std::nullopt,
-            error(kListError,
-                  core::format("The folder “%s” couldn’t be read.", folderName(*path_).c_str()))};
+    return {std::nullopt, error(kListError, core::format("The folder “%s” couldn’t be read.",
+                                                         folderName(*path_).c_str()))};
   }
   std::sort(paths.begin(), paths.end());
   Array files;

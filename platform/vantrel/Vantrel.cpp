@@ -79,7 +79,8 @@ struct Vantrel::Core {
 
   void tick(std::int64_t wallMilliseconds) {
     if (!folder.isCollecting()) return;
-    if (auto failed = folder.record(core::format("collection tick %d", ++ticks), wallMilliseconds)) {
+    if (auto failed =
+            folder.record(core::format("collection tick %d", ++ticks), wallMilliseconds)) {
       reportState(kStateFailed, std::move(failed));
     }
   }
@@ -180,7 +181,8 @@ void Vantrel::reset() {
 
 void Vantrel::getConfigurationList() {
   record("getConfigurationList");
-  queue_.async([core = core_, path = configurationListPath()] { core->sendConfigurationList(path); });
+  queue_.async(
+      [core = core_, path = configurationListPath()] { core->sendConfigurationList(path); });
 }
 
 void Vantrel::sendCollectedLogs(std::optional<Array> logs, std::optional<core::Error> error) {
@@ -191,10 +193,10 @@ void Vantrel::sendCollectedLogs(std::optional<Array> logs, std::optional<core::E
 
 void Vantrel::sendStateChanged(std::int64_t state, std::optional<core::Error> error,
                                std::shared_ptr<VantrelConfiguration> configuration) {
-  queue_.async([core = core_, state, error = std::move(error),
-                configuration = std::move(configuration)] {
-    core->reportState(state, error, configuration);
-  });
+  queue_.async(
+      [core = core_, state, error = std::move(error), configuration = std::move(configuration)] {
+        core->reportState(state, error, configuration);
+      });
 }
 
 void Vantrel::sendConfigurationList(std::optional<Array> names) {

@@ -162,9 +162,9 @@ TEST(VantrelFrameworkTest, TheCollectionFolderFollowsTheSettingThenTheStateHome)
 }
 
 TEST(VantrelFrameworkTest, ConfigurationListLines) {
-  EXPECT_EQ(parseConfigurationList("# names\n\n Default = 5 \nLite\r\nBig=100000\n"),
-            (std::vector<ConfigurationEntry>{{"Default", 5}, {"Lite", std::nullopt},
-                                             {"Big", 100000}}));
+  EXPECT_EQ(
+      parseConfigurationList("# names\n\n Default = 5 \nLite\r\nBig=100000\n"),
+      (std::vector<ConfigurationEntry>{{"Default", 5}, {"Lite", std::nullopt}, {"Big", 100000}}));
   // Bad caps, empty names and control characters drop their line only.
   EXPECT_EQ(parseConfigurationList("A = 0\nB = -1\nC = x\nD = 100001\n = 4\nE\x01\nF = 2"),
             (std::vector<ConfigurationEntry>{{"F", 2}}));
@@ -183,8 +183,8 @@ TEST_F(VantrelTest, ACollectionWritesItsFileAndStopReportsTheFolder) {
   start("Default");
   harness_.advance(dispatch::seconds(2.5));
   vantrel_->stop();
-  EXPECT_THAT(lines(), ElementsAre("state 1 Default cap 5", "state 0",
-                                   "logs Default-20240601-120000.log"));
+  EXPECT_THAT(lines(),
+              ElementsAre("state 1 Default cap 5", "state 0", "logs Default-20240601-120000.log"));
   EXPECT_TRUE(delegate_->allOnOtherThreads());
   EXPECT_EQ(fileText("Default-20240601-120000.log"),
             "2024-06-01T12:00:00.000Z collection started with configuration Default\n"
@@ -201,16 +201,16 @@ TEST_F(VantrelTest, ACollectionWritesItsFileAndStopReportsTheFolder) {
   start("Lite");
   start("Lite");
   vantrel_->stop();
-  EXPECT_THAT(lines().back(), "logs Default-20240601-120000.log Lite-20240601-120005-2.log "
-                              "Lite-20240601-120005.log");
+  EXPECT_THAT(lines().back(),
+              "logs Default-20240601-120000.log Lite-20240601-120005-2.log "
+              "Lite-20240601-120005.log");
   EXPECT_EQ(lines()[3], "state 1 Lite");
 
   vantrel_->reset();
   EXPECT_EQ(lines().back(), "state 0");
   EXPECT_FALSE(fs::exists(root_ / "logs" / "Default-20240601-120000.log"));
-  EXPECT_THAT(vantrel_->requests(),
-              ElementsAre("setDelegate", "start Default", "stop", "start Lite", "start Lite",
-                          "stop", "reset"));
+  EXPECT_THAT(vantrel_->requests(), ElementsAre("setDelegate", "start Default", "stop",
+                                                "start Lite", "start Lite", "stop", "reset"));
 }
 
 TEST_F(VantrelTest, FailuresAreErrorsThroughTheCallbacks) {
@@ -225,8 +225,7 @@ TEST_F(VantrelTest, FailuresAreErrorsThroughTheCallbacks) {
   vantrel_->setDelegate(delegate_);
   start("Default");
   vantrel_->stop();
-  EXPECT_THAT(lines(), ElementsAre("state 2 error 5", "state 2 error 1", "state 0",
-                                   "logs"));
+  EXPECT_THAT(lines(), ElementsAre("state 2 error 5", "state 2 error 1", "state 0", "logs"));
 }
 
 TEST_F(VantrelTest, TheConfigurationListComesFromTheBundle) {
