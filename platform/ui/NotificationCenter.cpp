@@ -5,8 +5,10 @@
 namespace ui {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  // Never destroyed: observers that end their observation from their own
+  // destructors may be destroyed at exit after any other static.
+  static NotificationCenter* center = new NotificationCenter;
+  return *center;
 }
 
 NotificationCenter::ObserverToken NotificationCenter::addObserverForName(std::string name,

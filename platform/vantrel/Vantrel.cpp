@@ -1,5 +1,6 @@
 #include "platform/vantrel/Vantrel.h"
 
+#include <chrono>
 #include <future>
 #include <utility>
 
@@ -128,8 +129,15 @@ Vantrel::Vantrel(Passkey, std::optional<std::string> folder)
       queue_("vantrel", dispatch::SerialQueue::Mode::Thread) {}
 
 Vantrel::~Vantrel() {
+  // The object may go at exit, when the main run loop may be gone already:
+  // the closing line takes the system's time.
+  bool collecting = ticks_ != nullptr;
   stopTicks();
-  queue_.async([core = core_, now = wallNow()] { core->folder.finish(now); });
+  if (!collecting) return;
+  auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
+  queue_.async([core = core_, now] { core->folder.finish(now); });
 }
 
 void Vantrel::record(std::string request) {
