@@ -9,11 +9,11 @@
 // least kMinMaxBytes); unset, empty or anything else means kDefaultMaxBytes.
 //
 // Opening never creates the file's folder and never blocks (a FIFO that
-// nothing reads is refused).
+// nothing reads is refused). Not synchronised: the sink that owns it hands
+// it one line at a time.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
