@@ -92,22 +92,9 @@ TEST(MetricFeedTest, EveryLineEndReadsAsTheSameRecords) {
 }
 
 TEST(MetricFeedTest, LoadRefusesFilesThatAreNotARegularFeed) {
-  using core::testing::FileKind;
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("metric-feed-test-" + std::to_string(getpid()) + ".feed"))
                                .string();
-  auto reason = [](FileKind kind) -> std::string {
-    switch (kind) {
-      case FileKind::Oversized:
-        return "is larger than 16 MiB";
-      case FileKind::Unreadable:
-        return "cannot be read (no permission)";
-      case FileKind::IoError:
-        return "cannot be read";
-      default:
-        return "is not a regular file";
-    }
-  };
   for (const auto& hostile : core::testing::kHostileFiles) {
     SCOPED_TRACE(hostile.name);
     core::testing::makeHostileFile(hostile.kind, path, MetricFeed::kMaxFileSize);
@@ -115,7 +102,8 @@ TEST(MetricFeedTest, LoadRefusesFilesThatAreNotARegularFeed) {
     core::testing::clearHostileFile(path);
     ASSERT_TRUE(feed.error);
     EXPECT_EQ(MetricFeed::errorMessage(path, *feed.error),
-              "metric feed " + path + ": " + reason(hostile.kind));
+              "metric feed " + path + ": " +
+                  core::testing::refusalReason(hostile.kind, MetricFeed::kMaxFileSize));
   }
   auto feed = MetricFeed::load("/nonexistent/x.feed");
   ASSERT_TRUE(feed.error);

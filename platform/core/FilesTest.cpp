@@ -117,24 +117,20 @@ TEST_F(FilesTest, ReadRefusesWhatIsNotARegularFileWithinTheLimit) {
   struct Expected {
     std::int64_t code;
     const char* description;
-    const char* reason;
   };
   auto expected = [](FileKind kind) -> Expected {
     switch (kind) {
       case FileKind::Oversized:
         return {kFileReadTooLargeError,
-                " couldn\u2019t be opened because it is larger than 100 bytes.",
-                "is larger than 100 bytes"};
+                " couldn\u2019t be opened because it is larger than 100 bytes."};
       case FileKind::Unreadable:
         return {kFileReadNoPermissionError,
-                " couldn\u2019t be opened because you don\u2019t have permission to view it.",
-                "cannot be read (no permission)"};
+                " couldn\u2019t be opened because you don\u2019t have permission to view it."};
       case FileKind::IoError:
-        return {kFileReadUnknownError, " couldn\u2019t be opened.", "cannot be read"};
+        return {kFileReadUnknownError, " couldn\u2019t be opened."};
       default:
         return {kFileReadNotRegularFileError,
-                " couldn\u2019t be opened because it isn\u2019t a regular file.",
-                "is not a regular file"};
+                " couldn\u2019t be opened because it isn\u2019t a regular file."};
     }
   };
   for (const auto& hostile : testing::kHostileFiles) {
@@ -146,7 +142,7 @@ TEST_F(FilesTest, ReadRefusesWhatIsNotARegularFileWithinTheLimit) {
     EXPECT_EQ(error.code(), want.code);
     EXPECT_EQ(error.localizedDescription(),
               "The file \u201CAllMetricsV3\u201D" + std::string(want.description));
-    EXPECT_EQ(readFailureReason(error, 100), want.reason);
+    EXPECT_EQ(readFailureReason(error, 100), testing::refusalReason(hostile.kind, 100));
     testing::clearHostileFile(path);
   }
   put(path, std::string(100, 'x'));

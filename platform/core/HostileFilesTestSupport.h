@@ -59,6 +59,21 @@ inline void makeHostileFile(FileKind kind, const std::string& path, std::size_t 
   }
 }
 
+// How the readers of text files word the refusal of a file of that kind
+// (readFailureReason).
+inline std::string refusalReason(FileKind kind, std::size_t limit) {
+  switch (kind) {
+    case FileKind::Oversized:
+      return "is larger than " + sizeText(limit);
+    case FileKind::Unreadable:
+      return "cannot be read (no permission)";
+    case FileKind::IoError:
+      return "cannot be read";
+    default:
+      return "is not a regular file";
+  }
+}
+
 inline void clearHostileFile(const std::string& path) {
   test_hooks::failReadsOf("", 0);
   std::error_code ec;

@@ -146,7 +146,6 @@ TEST_F(DeviceTest, ProfileFilesOfEveryLineEndAreRead) {
 }
 
 TEST_F(DeviceTest, ProfileThatIsNotARegularFileIsRefusedWithoutBlocking) {
-  using core::testing::FileKind;
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("device-test-hostile-" + std::to_string(getpid()) + ".profile"))
                                .string();
@@ -159,11 +158,7 @@ TEST_F(DeviceTest, ProfileThatIsNotARegularFileIsRefusedWithoutBlocking) {
     EXPECT_EQ(TelephonyRadiosGetRadio(), 5);  // the default profile
     core::testing::clearHostileFile(path);
     ASSERT_EQ(capture.defaultLogTexts().size(), 1u);
-    const std::string reason = hostile.kind == FileKind::Oversized ? "is larger than 64 KiB"
-                               : hostile.kind == FileKind::Unreadable
-                                   ? "cannot be read (no permission)"
-                               : hostile.kind == FileKind::IoError ? "cannot be read"
-                                                                   : "is not a regular file";
+    const std::string reason = core::testing::refusalReason(hostile.kind, 64 * 1024);
     EXPECT_NE(capture.defaultLogTexts()[0].find("profile file (" + reason), std::string::npos)
         << capture.defaultLogTexts()[0];
   }
