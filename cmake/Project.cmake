@@ -37,16 +37,21 @@ function(qvs_test name)
                        PROPERTIES ENVIRONMENT "TZ=UTC;QVS_TEST=1")
 endfunction()
 
-# qvs_fuzzer(NAME SOURCES ... CORPUS dir [DEPS ...]): with QVS_FUZZ a libFuzzer
-# target; otherwise the same entry point linked to a replay driver that runs
-# every seed of the corpus once, as a CTest case.
+# qvs_fuzzer(NAME SOURCES ... CORPUS dir [MAX_LEN bytes] [DEPS ...]): with
+# QVS_FUZZ a libFuzzer target; otherwise the same entry point linked to a
+# replay driver that runs every seed of the corpus once, as a CTest case.
+# MAX_LEN is the largest input the fuzz runs try (libFuzzer's -max_len):
+# above the reader's own size limits, so that their branches are reached;
+# without it libFuzzer's default of 4096 bytes holds.
 function(qvs_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   if(QVS_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set_property(GLOBAL APPEND PROPERTY QVS_FUZZERS "$<TARGET_FILE:${name}>=${ARG_CORPUS}")
+    # One line per target for scripts/test.sh: "<binary>=<corpus>=<max_len>".
+    set_property(GLOBAL APPEND PROPERTY QVS_FUZZERS
+                 "$<TARGET_FILE:${name}>=${ARG_CORPUS}=${ARG_MAX_LEN}")
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
     add_test(NAME ${name}.replay COMMAND ${name} ${ARG_CORPUS})

@@ -37,16 +37,18 @@ done
 
 echo "== fuzz: build"
 cmake --build build/fuzz -j "$jobs"
-while IFS= read -r entry; do
-  [ -n "$entry" ] || continue
-  bin=${entry%%=*}; corpus=${entry#*=}; name=$(basename "$bin")
+while IFS='=' read -r bin corpus max_len; do
+  [ -n "$bin" ] || continue
+  name=$(basename "$bin")
+  limits=()
+  [ -z "${max_len:-}" ] || limits=(-max_len="$max_len")
   work=build/fuzz/corpus/$name
   rm -rf "$work"; mkdir -p "$work"
   echo "== fuzz: $name (seeds of $corpus, then ${fuzz_seconds}s)"
-  if ! "$bin" -runs=0 "$corpus" >"$work.replay.log" 2>&1; then
+  if ! "$bin" -runs=0 "${limits[@]}" "$corpus" >"$work.replay.log" 2>&1; then
     tail -40 "$work.replay.log"; status=1; failed=$((failed + 1)); continue
   fi
-  if ! "$bin" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$bin" "${limits[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=0 "$work" "$corpus" >"$work.log" 2>&1; then
     tail -60 "$work.log"; status=1; failed=$((failed + 1))
   else

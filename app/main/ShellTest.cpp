@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -94,6 +95,16 @@ TEST_F(ShellTest, LaunchRegistersTheConfigurationAndAsksForTheFirstReport) {
   EXPECT_THAT(shell().menuBar()->collectionView()->indexPathsForSelectedItems(),
               ElementsAre(ui::IndexPath::forItem(0, 0)));
   EXPECT_THAT(h_.log().texts("vantrel"), IsEmpty());
+}
+
+TEST_F(ShellTest, LaunchRemovesWhatInterruptedSavesLeftBehind) {
+  for (const char* name : {".AllMetricsV3.a1B2c3", ".dashboardMetricsV3.Q9w8E7"})
+    std::ofstream(h_.documents() / name) << "torn";
+  launch();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(h_.documents()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, ElementsAre("dashboardMetricsV3"));  // the Dashboard's saved defaults
 }
 
 TEST_F(ShellTest, AMissingConfigurationResourceEndsTheRegistration) {

@@ -65,8 +65,9 @@ bool saveObject(std::string_view key, const DashboardItemList& items) {
   return saveObject(key, archive::toObject(items));
 }
 
-std::optional<archive::Object> loadObject(std::string_view key) {
+std::optional<archive::Object> loadObject(std::string_view key, bool* unreadable) {
   registerModelClasses();
+  if (unreadable != nullptr) *unreadable = false;
   std::optional<std::string> location = archiveLocation(key);
   if (!location) {
     printError(kNoDocumentsDirectory);
@@ -76,6 +77,7 @@ std::optional<archive::Object> loadObject(std::string_view key) {
   std::optional<core::Data> bytes = core::readFile(*location, &readError);
   if (!bytes) {
     printError(readError.localizedDescription());
+    if (unreadable != nullptr) *unreadable = readError.code() != core::kFileReadNoSuchFileError;
     return std::nullopt;
   }
   archive::Result<archive::Object> root =
@@ -93,10 +95,17 @@ std::optional<MetricItemDictionary> loadMetricItems(std::string_view key) {
   return archive::asDictionaryOf<MetricItem>(*root);
 }
 
-std::optional<DashboardItemList> loadDashboardItems(std::string_view key) {
-  std::optional<archive::Object> root = loadObject(key);
+std::optional<DashboardItemList> loadDashboardItems(std::string_view key, bool* unreadable) {
+  std::optional<archive::Object> root = loadObject(key, unreadable);
   if (!root) return std::nullopt;
   return archive::asArrayOf<DashboardItem>(*root);
+}
+
+void removeStaleArchiveFiles() {
+  for (const char* key : {kAllMetricsArchiveKey, kDashboardArchiveKey}) {
+    if (std::optional<std::string> location = archiveLocation(key))
+      core::removeStaleTemporaryFiles(*location);
+  }
 }
 
 }  // namespace metrics

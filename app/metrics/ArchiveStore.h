@@ -33,12 +33,20 @@ bool saveObject(std::string_view key, const MetricItemDictionary& items);
 bool saveObject(std::string_view key, const DashboardItemList& items);
 
 // The root object of the key's archive. A missing or unreadable file or a
-// damaged archive prints its "error is: " line and gives nothing.
-std::optional<archive::Object> loadObject(std::string_view key);
+// damaged archive prints its "error is: " line and gives nothing. When
+// `unreadable` is given it tells whether a file is there that could not be
+// read (no permission, an I/O error, not a regular file, over the size
+// limit), as against a missing file or a damaged archive.
+std::optional<archive::Object> loadObject(std::string_view key, bool* unreadable = nullptr);
 
 // loadObject for an expected root type: nothing (without a further line)
 // when the root is of another type.
 std::optional<MetricItemDictionary> loadMetricItems(std::string_view key);
-std::optional<DashboardItemList> loadDashboardItems(std::string_view key);
+std::optional<DashboardItemList> loadDashboardItems(std::string_view key,
+                                                    bool* unreadable = nullptr);
+
+// Removes what interrupted saves of the two archives left in the Documents
+// directory; the app calls it once at start.
+void removeStaleArchiveFiles();
 
 }  // namespace metrics

@@ -13,6 +13,7 @@
 #include "app/metrics/ArchiveStore.h"
 #include "app/metrics/DefaultDashboardItems.h"
 #include "platform/core/Files.h"
+#include "platform/core/HostileFilesTestSupport.h"
 #include "platform/log/Capture.h"
 
 namespace {
@@ -105,6 +106,41 @@ TEST_F(ArchiveStoreTest, MissingOrDamagedFilePrintsOneLineAndGivesNothing) {
   EXPECT_FALSE(metrics::loadDashboardItems("dashboardMetricsV3"));
   EXPECT_THAT(printed(), ElementsAre("error is: The data couldn’t be read because it isn’t in "
                                      "the correct format."));
+}
+
+TEST_F(ArchiveStoreTest, AFileThatExistsButCannotBeReadIsToldApart) {
+  const std::string path = (documents_ / "dashboardMetricsV3").string();
+  for (const auto& hostile : core::testing::kHostileFiles) {
+    SCOPED_TRACE(hostile.name);
+    capture_.clear();
+    core::testing::makeHostileFile(hostile.kind, path, core::kMaxReadFileSize);
+    bool unreadable = false;
+    EXPECT_FALSE(metrics::loadDashboardItems(metrics::kDashboardArchiveKey, &unreadable));
+    EXPECT_TRUE(unreadable);
+    ASSERT_EQ(printed().size(), 1u);
+    EXPECT_THAT(printed()[0], testing::StartsWith("error is: The file “dashboardMetricsV3” "
+                                                  "couldn’t be opened"));
+    core::testing::clearHostileFile(path);
+  }
+  // Missing and damaged files are no such case.
+  bool unreadable = true;
+  EXPECT_FALSE(metrics::loadDashboardItems(metrics::kDashboardArchiveKey, &unreadable));
+  EXPECT_FALSE(unreadable);
+  std::ofstream(path, std::ios::binary) << "QVSKA\x01\x10\xff";
+  unreadable = true;
+  EXPECT_FALSE(metrics::loadDashboardItems(metrics::kDashboardArchiveKey, &unreadable));
+  EXPECT_FALSE(unreadable);
+}
+
+TEST_F(ArchiveStoreTest, StaleTemporaryFilesOfBothArchivesAreRemovedAtStart) {
+  for (const char* name :
+       {".AllMetricsV3.a1B2c3", ".dashboardMetricsV3.Zz9Yy8", "AllMetricsV3", ".notes.a1B2c3"})
+    std::ofstream(documents_ / name) << "x";
+  metrics::removeStaleArchiveFiles();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(documents_))
+    names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, testing::UnorderedElementsAre("AllMetricsV3", ".notes.a1B2c3"));
 }
 
 TEST_F(ArchiveStoreTest, RootOfAnotherTypeGivesNothingWithoutALine) {

@@ -13,6 +13,7 @@
 #include "app/metrics/TBMWrapper.h"
 #include "platform/baseband/BasebandService.h"
 #include "platform/baseband/Constants.h"
+#include "platform/core/HostileFilesTestSupport.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/TestHarness.h"
 #include "platform/ipc/Convert.h"
@@ -266,6 +267,21 @@ TEST_F(TBMWrapperTest, UnreadableConfigurationIsNotSentButAnEmptyOneIs) {
 
   EXPECT_TRUE(wrapper->addZOQConfigForAppId("vornix", write("empty.deviceconfig", "")));
   EXPECT_THAT(service().configurations(), ElementsAre(core::Data{}));
+}
+
+TEST_F(TBMWrapperTest, AConfigurationThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  auto wrapper = TBMWrapper::sharedInstance();
+  const std::string path = (dir_ / "QVS1.deviceconfig").string();
+  for (const auto& hostile : core::testing::kHostileFiles) {
+    SCOPED_TRACE(hostile.name);
+    capture_.clear();
+    core::testing::makeHostileFile(hostile.kind, path, core::kMaxReadFileSize);
+    EXPECT_FALSE(wrapper->addZOQConfigForAppId("vornix", path));
+    core::testing::clearHostileFile(path);
+    EXPECT_TRUE(capture_.contains(
+        "[QVSInternal-4] addZOQConfigForAppId unable to read configuration file " + path));
+  }
+  EXPECT_THAT(service().commands(), IsEmpty());
 }
 
 TEST_F(TBMWrapperTest, MetricEventsReachTheDelegateWithTheFiveKeysOnTheMainQueue) {

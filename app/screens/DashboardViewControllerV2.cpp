@@ -97,7 +97,7 @@ void DashboardViewControllerV2::setupTableView() {
 
 void DashboardViewControllerV2::loadDashboardMetrics() {
   std::optional<metrics::DashboardItemList> saved =
-      metrics::loadDashboardItems(metrics::kDashboardArchiveKey);
+      metrics::loadDashboardItems(metrics::kDashboardArchiveKey, &archiveUnreadable_);
   if (saved && !saved->empty()) {
     dashboardMetrics_ = std::move(*saved);
     return;
@@ -111,6 +111,13 @@ void DashboardViewControllerV2::populateDashboardWithDefaultMetrics() {
   dashboardMetrics_ = metrics::HardwareManager::shared()->isYoltDevice
                           ? metrics::yoltDefaultDashboardItems()
                           : metrics::veskDefaultDashboardItems();
+  if (archiveUnreadable_) {
+    metrics::dashboardLog().log(
+        "dashboardMetricsV3 exists but cannot be read: showing the default rows without saving "
+        "over it");
+    reloadTableWithFade();
+    return;
+  }
   if (metrics::saveObject(metrics::kDashboardArchiveKey, dashboardMetrics_)) {
     oslog::standardOutput("object saved");
     reloadTableWithFade();
@@ -163,6 +170,11 @@ void DashboardViewControllerV2::updateDashboardItem(const std::string& key, Dash
 }
 
 void DashboardViewControllerV2::saveDashboardMetrics(const metrics::DashboardItemList& list) {
+  if (archiveUnreadable_) {
+    refreshControl_->endRefreshing();
+    reloadTableWithFade();
+    return;
+  }
   if (metrics::saveObject(metrics::kDashboardArchiveKey, list)) {
     oslog::standardOutput("object saved");
     refreshControl_->endRefreshing();
@@ -241,7 +253,8 @@ void DashboardViewControllerV2::removeDashboardItem(const ui::IndexPath& indexPa
   dashboardMetrics_.erase(dashboardMetrics_.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
   tableView()->deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
 
-  if (metrics::saveObject(metrics::kDashboardArchiveKey, dashboardMetrics_)) {
+  if (!archiveUnreadable_ &&
+      metrics::saveObject(metrics::kDashboardArchiveKey, dashboardMetrics_)) {
     oslog::standardOutput("object saved");
   }
   showRemovalAlert(*removed);

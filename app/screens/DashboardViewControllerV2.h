@@ -69,6 +69,9 @@ class DashboardViewControllerV2 : public RootViewController,
   metrics::DashboardItemList dashboardMetrics_;
   std::shared_ptr<dispatch::Timer> timer_;
   bool shouldStopActivity_ = false;
+  // The archive exists but could not be read at the last load: the rows
+  // shown are the defaults, and saving them would destroy the user's list.
+  bool archiveUnreadable_ = false;
   std::shared_ptr<ui::TableView> tableView_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/screens/DashboardValueText.h"
 #include "app/screens/ScreensTestSupport.h"
 #include "platform/baseband/Constants.h"
+#include "platform/core/HostileFilesTestSupport.h"
 #include "platform/ui/AlertController.h"
 
 namespace qvs::screens {
@@ -319,6 +321,44 @@ TEST_F(DashboardTest, PullToRefreshRunsTheRefreshAndEndsTheAnimation) {
   EXPECT_EQ(queries(), 1u);
   EXPECT_FALSE(screen_->refreshControl()->isRefreshing());
   EXPECT_EQ(screen_->refreshControl()->attributedTitle()->string(), "Pull to refresh");
+}
+
+TEST_F(DashboardTest, AnArchiveThatExistsButCannotBeReadIsNeverSavedOver) {
+  namespace fs = std::filesystem;
+  const fs::path path = h_.documents() / metrics::kDashboardArchiveKey;
+  for (const auto& hostile : core::testing::kHostileFiles) {
+    SCOPED_TRACE(hostile.name);
+    core::testing::makeHostileFile(hostile.kind, path.string(), core::kMaxReadFileSize);
+    const fs::file_type kind = fs::symlink_status(path).type();
+    const auto size = kind == fs::file_type::regular ? fs::file_size(path) : 0;
+    h_.log().clear();
+    const std::size_t queriesBefore = queries();
+    load();
+
+    // The defaults show, and nothing is written over the file: not at
+    // load, not at a refresh, not at a deletion.
+    ASSERT_EQ(screen_->dashboardMetrics().size(), 15u);
+    EXPECT_THAT(h_.log().texts("dashboard"),
+                ElementsAre(kNoMetricsLine,
+                            "dashboardMetricsV3 exists but cannot be read: showing the default "
+                            "rows without saving over it"));
+    h_.advance(5);
+    EXPECT_EQ(queries(), queriesBefore + 1);
+    EXPECT_FALSE(screen_->refreshControl()->isRefreshing());
+    screen_->view()->layoutIfNeeded();
+    screen_->tableView()->performTrailingSwipeAction(ui::IndexPath::forRow(0, 0));
+    EXPECT_EQ(screen_->dashboardMetrics().size(), 14u);
+    EXPECT_THAT(h_.log().texts(oslog::Stream::Stdout),
+                ElementsAre(StartsWith("error is: The file \u201CdashboardMetricsV3\u201D")));
+    EXPECT_EQ(fs::symlink_status(path).type(), kind);
+    if (kind == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(path), size);
+    }
+
+    screen_->timer()->invalidate();
+    core::testing::clearHostileFile(path.string());
+    h_.advance(5);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "app/terminal/ScreenLogSink.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -49,14 +47,12 @@ ScreenLogSink::ScreenLogSink(std::optional<std::string> path) : path_(std::move(
   }
   std::filesystem::path folder = std::filesystem::path(*path_).parent_path();
   std::error_code ec;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  file_ = std::fopen(path_->c_str(), "ae");
-  if (file_ == nullptr) openError_ = std::strerror(errno);
+  if (!folder.empty() && setting("QVS_LOG_FILE") != path_)
+    std::filesystem::create_directories(folder, ec);
+  file_ = oslog::LogFile::open(*path_, oslog::LogFile::maxBytesSetting(), openError_);
 }
 
-ScreenLogSink::~ScreenLogSink() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+ScreenLogSink::~ScreenLogSink() = default;
 
 void ScreenLogSink::put(std::FILE* out, const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), out);
@@ -73,7 +69,7 @@ void ScreenLogSink::write(const oslog::Entry& entry) {
   }
   std::string line = toStdout ? entry.text : oslog::formatLine(entry);
   if (file_ != nullptr) {
-    put(file_, line);
+    file_->append(line);
   } else if (screenUp_) {
     held_.push_back(std::move(line));
     if (held_.size() > kMaxHeldLines) held_.pop_front();

@@ -6,7 +6,10 @@
 // The file is the one that QVS_LOG_FILE names, else "QVSInternal.log" in
 // $XDG_STATE_HOME/QVSInternal ($HOME/.local/state/QVSInternal when
 // XDG_STATE_HOME is unset, empty or relative), else, without a home folder,
-// beside the Documents directory. Lines are appended: unified-log and
+// beside the Documents directory. Only a default file's folder is created
+// when missing: a folder that QVS_LOG_FILE names but that does not exist is
+// reported as below, never made. The file rotates at its size cap
+// (platform/log/LogFile.h). Lines are appended: unified-log and
 // system-log lines with the default sink's prefix, standard-output lines as
 // they stand. Once the screen is down, standard-output lines go to standard
 // output again; the log lines stay in the file.
@@ -18,10 +21,12 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/log/LogFile.h"
 #include "platform/log/Sink.h"
 
 namespace qvs::terminal {
@@ -34,7 +39,8 @@ class ScreenLogSink final : public oslog::Sink {
  public:
   static constexpr std::size_t kMaxHeldLines = 500;
 
-  // Opens (and creates the folder of) the file at `path`.
+  // Opens the file at `path`, creating its folder unless QVS_LOG_FILE
+  // names that path.
   explicit ScreenLogSink(std::optional<std::string> path);
   ~ScreenLogSink() override;
   ScreenLogSink(const ScreenLogSink&) = delete;
@@ -53,7 +59,7 @@ class ScreenLogSink final : public oslog::Sink {
   std::mutex mutex_;
   std::optional<std::string> path_;
   std::string openError_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<oslog::LogFile> file_;
   bool screenUp_ = false;
   std::deque<std::string> held_;
 };

@@ -153,5 +153,29 @@ TEST_F(ScreenLogSinkTest, AFileThatCannotBeOpenedHoldsTheLastLinesForStandardErr
   EXPECT_THAT(err, HasSubstr("] feed \\x1b[2J\n"));
 }
 
+TEST_F(ScreenLogSinkTest, OnlyTheDefaultFolderIsCreated) {
+  // A folder that the setting names is reported, never made.
+  const std::string named = dir + "/no/such/folder/QVSInternal.log";
+  env.set("QVS_LOG_FILE", named.c_str());
+  ScreenLogSink sink(logFilePath());
+  EXPECT_FALSE(sink.isOpen());
+  EXPECT_FALSE(std::filesystem::exists(dir + "/no"));
+  sink.setScreenUp(true);
+  sink.write(unified("kept for later"));
+  ::testing::internal::CaptureStderr();
+  sink.setScreenUp(false);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              HasSubstr("warning: cannot open the log file " + named +
+                        ": its folder does not exist\nDefault [com.example.qvs:dashboard] kept "
+                        "for later\n"));
+
+  // The default place is made when missing.
+  env.set("QVS_LOG_FILE", nullptr);
+  env.set("XDG_STATE_HOME", (dir + "/state").c_str());
+  ScreenLogSink byDefault(logFilePath());
+  EXPECT_TRUE(byDefault.isOpen());
+  EXPECT_TRUE(std::filesystem::exists(dir + "/state/QVSInternal/QVSInternal.log"));
+}
+
 }  // namespace
 }  // namespace qvs::terminal

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/core/Files.h"
+#include "platform/core/LineReader.h"
+
 namespace tbm::sim {
 
 namespace {
@@ -80,13 +83,10 @@ FeedParse MetricFeed::parse(std::string_view text) {
     result.error = FeedError{0, "feed is larger than 16 MiB"};
     return result;
   }
-  std::size_t lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  core::LineReader lines(text);
+  while (std::optional<std::string_view> next = lines.next()) {
+    const std::string_view line = *next;
+    const std::size_t lineNumber = lines.lineNumber();
     if (line.size() > kMaxLineLength) {
       result.records.clear();
       result.error =
@@ -112,28 +112,14 @@ FeedParse MetricFeed::parse(std::string_view text) {
 }
 
 FeedParse MetricFeed::load(const std::string& path) {
-  FeedParse result;
-  // stdio, because it reports a read error (a folder, an I/O failure) that
-  // a stream would take for an empty file.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    result.error = FeedError{0, "cannot be read"};
+  core::Error error;
+  std::optional<core::Data> bytes = core::readFile(path, &error, kMaxFileSize);
+  if (!bytes) {
+    FeedParse result;
+    result.error = FeedError{0, core::readFailureReason(error, kMaxFileSize)};
     return result;
   }
-  std::string text;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    text.append(buffer, n);
-    if (text.size() > kMaxFileSize) break;
-  }
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    result.error = FeedError{0, "cannot be read"};
-    return result;
-  }
-  return parse(text);
+  return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 std::string MetricFeed::errorMessage(const std::string& path, const FeedError& error) {

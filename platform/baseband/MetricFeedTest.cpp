@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/baseband/MetricFeed.h"
+#include "platform/core/HostileFilesTestSupport.h"
 
 namespace {
 
@@ -66,23 +67,55 @@ TEST(MetricFeedTest, DamageGivesTheLineAndNoRecords) {
   }
 }
 
-TEST(MetricFeedTest, LoadReportsUnreadableFiles) {
-  for (const std::string& path :
-       {std::string("/nonexistent/x.feed"), std::filesystem::temp_directory_path().string()}) {
-    auto feed = MetricFeed::load(path);
-    ASSERT_TRUE(feed.error) << path;
-    EXPECT_EQ(feed.error->line, 0u);
-    EXPECT_EQ(MetricFeed::errorMessage(path, *feed.error),
-              "metric feed " + path + ": cannot be read");
+TEST(MetricFeedTest, EveryLineEndReadsAsTheSameRecords) {
+  const std::vector<FeedRecord> expected{{0x3C40C2, {0x08, 0x01}}, {0x0CA100, {}}, {0x1, {0xff}}};
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"LF", "# c\n0x3C40C2 0801\n0x0CA100\n\n0x1 ff\n"},
+      {"CR LF", "# c\r\n0x3C40C2 0801\r\n0x0CA100\r\n\r\n0x1 ff\r\n"},
+      {"CR", "# c\r0x3C40C2 0801\r0x0CA100\r\r0x1 ff\r"},
+      {"mixed", "# c\r0x3C40C2 0801\r\n0x0CA100\n\r0x1 ff\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto feed = MetricFeed::parse(c.text);
+    ASSERT_FALSE(feed.error) << feed.error->reason;
+    EXPECT_EQ(feed.records, expected);
+    // Line numbers count every kind of line end.
+    auto damaged = MetricFeed::parse(c.text + "0xZ");
+    ASSERT_TRUE(damaged.error);
+    EXPECT_EQ(damaged.error->line, 6u);
   }
-  auto path = std::filesystem::temp_directory_path() /
-              ("metric-feed-test-" + std::to_string(getpid()) + ".feed");
-  std::ofstream(path) << "0x3C4E04 0801\n0x3C4E04 zz\n";
-  auto feed = MetricFeed::load(path.string());
+}
+
+TEST(MetricFeedTest, LoadRefusesFilesThatAreNotARegularFeed) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("metric-feed-test-" + std::to_string(getpid()) + ".feed"))
+                               .string();
+  for (const auto& hostile : core::testing::kHostileFiles) {
+    SCOPED_TRACE(hostile.name);
+    core::testing::makeHostileFile(hostile.kind, path, MetricFeed::kMaxFileSize);
+    auto feed = MetricFeed::load(path);
+    core::testing::clearHostileFile(path);
+    ASSERT_TRUE(feed.error);
+    EXPECT_EQ(MetricFeed::errorMessage(path, *feed.error),
+              "metric feed " + path + ": " +
+                  core::testing::refusalReason(hostile.kind, MetricFeed::kMaxFileSize));
+  }
+  auto feed = MetricFeed::load("/nonexistent/x.feed");
+  ASSERT_TRUE(feed.error);
+  EXPECT_EQ(MetricFeed::errorMessage("/nonexistent/x.feed", *feed.error),
+            "metric feed /nonexistent/x.feed: cannot be read");
+
+  std::ofstream(path) << "0x3C4E04 0801\r0x3C4E04 zz\r";
+  feed = MetricFeed::load(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(feed.error);
-  EXPECT_EQ(MetricFeed::errorMessage(path.string(), *feed.error),
-            "metric feed " + path.string() +
+  EXPECT_EQ(MetricFeed::errorMessage(path, *feed.error),
+            "metric feed " + path +
                 " line 2: payload holds a character that is not a hex digit (column 10)");
 }
 

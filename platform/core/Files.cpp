@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 namespace core {
@@ -18,8 +22,27 @@ namespace {
 
 std::atomic<bool> failNext{false};
 
-// Beyond this a "file" is a device or runaway stream, not a document.
-constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
+struct ReadFailure {
+  std::mutex mutex;
+  std::string path;
+  int err = 0;
+};
+
+ReadFailure& readFailure() {
+  static ReadFailure instance;
+  return instance;
+}
+
+int injectedReadError(const std::string& path) {
+  ReadFailure& f = readFailure();
+  std::lock_guard lock(f.mutex);
+  return !f.path.empty() && f.path == path ? f.err : 0;
+}
+
+// The suffix of a temporary file: as mkstemp makes them.
+constexpr std::size_t kTemporarySuffixLength = 6;
+constexpr const char* kTemporaryLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::optional<std::string> setting(const char* name) {
   const char* v = std::getenv(name);
@@ -49,8 +72,16 @@ std::string quotedName(std::string_view name) {
   return "\u201C" + std::string(name) + "\u201D";
 }
 
-Error readError(int err, const std::string& path) {
+Error readError(int err, const std::string& path, std::size_t maxSize) {
   std::string file = quotedName(lastPathComponent(path));
+  if (err == EFBIG)
+    return Error(kFileErrorDomain, kFileReadTooLargeError,
+                 "The file " + file + " couldn\u2019t be opened because it is larger than " +
+                     sizeText(maxSize) + ".");
+  if (err == EISDIR || err == ENODEV)
+    return Error(
+        kFileErrorDomain, kFileReadNotRegularFileError,
+        "The file " + file + " couldn\u2019t be opened because it isn\u2019t a regular file.");
   if (err == ENOENT || err == ENOTDIR)
     return Error(kFileErrorDomain, kFileReadNoSuchFileError,
                  "The file " + file + " couldn\u2019t be opened because there is no such file.");
@@ -129,53 +160,113 @@ std::string lastPathComponent(std::string_view path) {
   return std::string(path.substr(slash + 1));
 }
 
-std::optional<Data> readFile(const std::string& path, Error* error) {
+std::optional<Data> readFile(const std::string& path, Error* error, std::size_t maxSize) {
   auto fail = [&](int err) -> std::optional<Data> {
-    if (error != nullptr) *error = readError(err, path);
+    if (error != nullptr) *error = readError(err, path, maxSize);
     return std::nullopt;
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO without a writer returns at once
+  // (for regular files the flag changes nothing); no controlling terminal
+  // from a tty device.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return fail(errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
+  auto close = [&](int err) {
     ::close(fd);
     return fail(err);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return fail(EISDIR);
-  }
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return close(errno);
+  if (S_ISDIR(st.st_mode)) return close(EISDIR);
+  if (!S_ISREG(st.st_mode)) return close(ENODEV);
+  if (static_cast<std::uintmax_t>(st.st_size) > maxSize) return close(EFBIG);
+  if (int injected = injectedReadError(path)) return close(injected);
   Data out;
-  if (S_ISREG(st.st_mode) && st.st_size > 0)
-    out.reserve(std::min(static_cast<std::size_t>(st.st_size), kMaxFileSize));
+  out.reserve(static_cast<std::size_t>(st.st_size));
   unsigned char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(err);
+      return close(errno);
     }
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
-      ::close(fd);
-      return fail(EFBIG);
-    }
+    // The file may grow while it is read.
+    if (out.size() + static_cast<std::size_t>(n) > maxSize) return close(EFBIG);
     out.insert(out.end(), buf, buf + n);
   }
   ::close(fd);
   return out;
 }
 
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kKiB = 1024;
+  if (bytes >= kKiB * kKiB && bytes % (kKiB * kKiB) == 0)
+    return std::to_string(bytes / (kKiB * kKiB)) + " MiB";
+  if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string readFailureReason(const Error& error, std::size_t maxSize) {
+  switch (error.code()) {
+    case kFileReadNoPermissionError:
+      return "cannot be read (no permission)";
+    case kFileReadNotRegularFileError:
+      return "is not a regular file";
+    case kFileReadTooLargeError:
+      return "is larger than " + sizeText(maxSize);
+    default:
+      return "cannot be read";
+  }
+}
+
+namespace {
+
+std::string temporaryPrefix(const std::string& name) {
+  return "." + name + ".";
+}
+
+// Made with mode 0644 rather than mkstemp's 0600, so that the umask
+// narrows it as it narrows any new file of the program.
+int createTemporaryFile(const std::string& folder, const std::string& name, std::string& temp) {
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> letter(0, 61);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+      suffix += kTemporaryLetters[letter(random)];
+    temp = appendingPathComponent(folder, temporaryPrefix(name) + suffix);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The created file's mode, narrowed to the replaced regular file's; never
+// the mode of a symlink's target.
+mode_t modeFor(int fd, const std::string& path) {
+  struct stat created;
+  mode_t mode = ::fstat(fd, &created) == 0 ? (created.st_mode & 0777) : 0600;
+  struct stat old;
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode &= old.st_mode & 0777;
+  return mode;
+}
+
+bool isTemporaryName(std::string_view entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kTemporarySuffixLength || !entry.starts_with(prefix))
+    return false;
+  return entry.substr(prefix.size()).find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<Error> writeFileAtomically(const std::string& path, const Data& data) {
   std::string name = lastPathComponent(path);
   if (path.empty() || path.back() == '/' || name == "." || name == "..")
     return writeError(EISDIR, path);
   const std::string folder = folderOf(path);
-  std::string temp = appendingPathComponent(folder, "." + name + ".XXXXXX");
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  int fd = createTemporaryFile(folder, name, temp);
   if (fd < 0) return writeError(errno, path);
 
   auto fail = [&](int err) {
@@ -183,9 +274,7 @@ std::optional<Error> writeFileAtomically(const std::string& path, const Data& da
     ::unlink(temp.c_str());
     return writeError(err, path);
   };
-  struct stat old;
-  mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  if (::fchmod(fd, mode) != 0) return fail(errno);
+  if (::fchmod(fd, modeFor(fd, path)) != 0) return fail(errno);
   if (failNext.exchange(false)) return fail(EIO);
   if (!writeAll(fd, data)) return fail(errno);
   if (::fsync(fd) != 0) return fail(errno);
@@ -203,9 +292,33 @@ std::optional<Error> writeFileAtomically(const std::string& path, const Data& da
   return std::nullopt;
 }
 
+std::size_t removeStaleTemporaryFiles(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string prefix = temporaryPrefix(lastPathComponent(path));
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::size_t removed = 0;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name, prefix)) continue;
+    std::string stale = appendingPathComponent(folder, entry->d_name);
+    struct stat st;
+    // Only files: a folder of that name is not this program's.
+    if (::lstat(stale.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(stale.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 namespace test_hooks {
 void failNextWrite() {
   failNext = true;
+}
+void failReadsOf(const std::string& path, int err) {
+  ReadFailure& f = readFailure();
+  std::lock_guard lock(f.mutex);
+  f.path = path;
+  f.err = err;
 }
 }  // namespace test_hooks
 

@@ -2,6 +2,11 @@
 // Files of the app: its Documents directory, whole-file reads and atomic
 // writes.
 //
+// Every whole-file read of outside input goes through readFile: it opens
+// without blocking (a FIFO or a device never stalls the caller), refuses
+// anything that is not a regular file and any file over the caller's limit
+// before reading it, and never reads more than that limit.
+//
 // Errors carry kFileErrorDomain, one of the FileErrorCode values and a text
 // naming the file's last path component and its folder's, such as
 //   The file “AllMetricsV3” couldn’t be opened because there is no such file.
@@ -12,6 +17,7 @@
 //   The file “AllMetricsV3” couldn’t be saved because there isn’t enough space.
 //   The file “AllMetricsV3” couldn’t be saved in the folder “Documents”.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +36,8 @@ enum FileErrorCode : std::int64_t {
   kFileReadUnknownError = 256,
   kFileReadNoPermissionError = 257,
   kFileReadNoSuchFileError = 260,
+  kFileReadTooLargeError = 263,
+  kFileReadNotRegularFileError = 270,
   kFileWriteUnknownError = 512,
   kFileWriteNoPermissionError = 513,
   kFileWriteOutOfSpaceError = 640,
@@ -47,20 +55,45 @@ std::string appendingPathComponent(std::string_view base, std::string_view compo
 // The text after the last '/' (trailing slashes ignored).
 std::string lastPathComponent(std::string_view path);
 
-// The whole file, or nothing with `error` (when given) set.
-std::optional<Data> readFile(const std::string& path, Error* error = nullptr);
+// The limit of a whole-file read when the caller names none: far above any
+// archive or resource of the app, far below what a device would feed.
+inline constexpr std::size_t kMaxReadFileSize = 64 * 1024 * 1024;
 
-// Writes `data` to a new file in the target's folder, syncs it to disk and
-// renames it over `path`, so the target is either the old file or the
-// whole new one. On failure the old file stays, the temporary file is
-// removed and the error is answered; nothing on success. A new file gets
-// mode 0644; a replaced one keeps its mode.
+// The whole file, or nothing with `error` (when given) set: no such file,
+// no permission, not a regular file (a folder, FIFO, device or socket,
+// also behind a symlink), larger than `maxSize` bytes, or a read error.
+std::optional<Data> readFile(const std::string& path, Error* error = nullptr,
+                             std::size_t maxSize = kMaxReadFileSize);
+
+// "64 MiB", "64 KiB" or "100 bytes": a limit as error texts give it.
+std::string sizeText(std::size_t bytes);
+
+// A readFile error as the readers of text files word it after the file's
+// name: "cannot be read", "cannot be read (no permission)", "is not a
+// regular file" or "is larger than <maxSize>".
+std::string readFailureReason(const Error& error, std::size_t maxSize);
+
+// Writes `data` to a new hidden temporary file in the target's folder
+// (".<name>.XXXXXX"), syncs it to disk and renames it over `path`, so the
+// target is either the old file or the whole new one. On failure the old
+// file stays, the temporary file is removed and the error is answered;
+// nothing on success. The file gets mode 0644 less the umask, narrowed to
+// the mode of the regular file it replaces; a replaced symlink or other
+// kind never lends its mode.
 std::optional<Error> writeFileAtomically(const std::string& path, const Data& data);
+
+// Removes the temporary files that interrupted writeFileAtomically calls
+// for `path` left in its folder; answers how many were removed.
+std::size_t removeStaleTemporaryFiles(const std::string& path);
 
 namespace test_hooks {
 // The next writeFileAtomically fails as a failing disk would, after its
 // temporary file was made.
 void failNextWrite();
+// Every readFile of `path` fails with the errno value `err` after opening
+// it, as a file without permission or with an I/O error does (permissions
+// alone do not stop a test run as root); an empty path ends it.
+void failReadsOf(const std::string& path, int err);
 }  // namespace test_hooks
 
 }  // namespace core

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <mutex>
 
+#include "platform/core/Files.h"
+#include "platform/core/LineReader.h"
 #include "platform/log/Logger.h"
 
 namespace device {
@@ -60,25 +61,13 @@ std::optional<int> parseRadio(std::string_view s) {
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = "cannot be read";
+  core::Error error;
+  std::optional<core::Data> bytes = core::readFile(path, &error, kMaxFileSize);
+  if (!bytes) {
+    reason = core::readFailureReason(error, kMaxFileSize);
     return std::nullopt;
   }
-  std::string text;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileSize) {
-      reason = "is larger than 64 KiB";
-      return std::nullopt;
-    }
-  }
-  if (in.bad()) {
-    reason = "cannot be read";
-    return std::nullopt;
-  }
-  return text;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 struct State {
@@ -139,12 +128,10 @@ ProfileParse parseProfile(std::string_view text) {
     return result;
   }
   Profile profile;
-  std::size_t lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  core::LineReader lines(text);
+  while (std::optional<std::string_view> next = lines.next()) {
+    std::string_view line = *next;
+    const std::size_t lineNumber = lines.lineNumber();
     if (line.size() > kMaxLineLength) {
       result.error = {lineNumber, "line longer than 4096 bytes"};
       return result;

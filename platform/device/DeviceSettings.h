@@ -15,18 +15,20 @@
 // (CarrierInstallCapability) or "public" (neither); the other of the two
 // questions answers false.
 //
-// A profile file holds `key = value` lines; blanks around key and value are
-// dropped, `#` begins a comment line, blank lines are allowed. The key
-// "radio" sets the radio type; every other key is a question:
+// A profile file holds `key = value` lines (ending in LF, CR LF or CR);
+// blanks around key and value are dropped, `#` begins a comment line,
+// blank lines are allowed. The key "radio" sets the radio type; every
+// other key is a question:
 //   # a carrier build of the Vesk family
 //   radio = 4
 //   CarrierInstallCapability = true
 //   DisplayDriverICChipID = <0a1b2c3d>
 // A file describes the whole device: a question it does not list has no
-// answer, a missing radio is type 0. A file that cannot be read or holds a
-// damaged line (no "=", empty key, bad radio number, a line over 4096
-// bytes, more than 64 KiB in all) is logged as an error and left out
-// whole, as is an unknown profile name; the default profile answers then.
+// answer, a missing radio is type 0. A file that cannot be read, is not a
+// regular file (a FIFO or device is never waited on) or holds a damaged
+// line (no "=", empty key, bad radio number, a line over 4096 bytes, more
+// than 64 KiB in all) is logged as an error and left out whole, as is an
+// unknown profile name; the default profile answers then.
 //
 // Answers given as text (settings, profile files) are read per kind:
 //   bool   - "true", "yes", "1" are true, anything else false;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/HostileFilesTestSupport.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/Morlix.h"
 #include "platform/device/Zelvane.h"
@@ -130,6 +131,37 @@ TEST_F(DeviceTest, DamagedProfileIsLeftOutWhole) {
   EXPECT_EQ(TelephonyRadiosGetRadio(), 5);
   ASSERT_EQ(capture.defaultLogTexts().size(), 1u);
   EXPECT_NE(capture.defaultLogTexts()[0].find("cannot be read"), std::string::npos);
+}
+
+TEST_F(DeviceTest, ProfileFilesOfEveryLineEndAreRead) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    device::resetForTesting();
+    const std::string text = std::string("# vesk carrier") + end + "radio = 4" + end +
+                             "CarrierInstallCapability = true" + end;
+    setenv("QVS_DEVICE_PROFILE", writeFile(text).c_str(), 1);
+    EXPECT_EQ(TelephonyRadiosGetRadio(), 4);
+    EXPECT_TRUE(ZLGetBoolAnswer("CarrierInstallCapability"));
+  }
+}
+
+TEST_F(DeviceTest, ProfileThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("device-test-hostile-" + std::to_string(getpid()) + ".profile"))
+                               .string();
+  for (const auto& hostile : core::testing::kHostileFiles) {
+    SCOPED_TRACE(hostile.name);
+    device::resetForTesting();
+    core::testing::makeHostileFile(hostile.kind, path, 64 * 1024);
+    setenv("QVS_DEVICE_PROFILE", path.c_str(), 1);
+    oslog::Capture capture;
+    EXPECT_EQ(TelephonyRadiosGetRadio(), 5);  // the default profile
+    core::testing::clearHostileFile(path);
+    ASSERT_EQ(capture.defaultLogTexts().size(), 1u);
+    const std::string reason = core::testing::refusalReason(hostile.kind, 64 * 1024);
+    EXPECT_NE(capture.defaultLogTexts()[0].find("profile file (" + reason), std::string::npos)
+        << capture.defaultLogTexts()[0];
+  }
 }
 
 }  // namespace

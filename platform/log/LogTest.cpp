@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/log/Capture.h"
+#include "platform/log/LogFile.h"
 #include "platform/log/Logger.h"
 #include "platform/log/Sink.h"
 
@@ -109,6 +111,91 @@ TEST(LogTest, DefaultSinkAppendsPrefixedLinesToTheNamedFile) {
             "Error [] default log\n"
             "Default [syslog] f: error=1 msg=m\n"
             "Fault [sub] no category\n");
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A scratch folder for log files, removed afterwards.
+class LogFileTest : public ::testing::Test {
+ protected:
+  LogFileTest() {
+    char pattern[] = "/tmp/qvs-logfile-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+  }
+  ~LogFileTest() override {
+    ::unsetenv("QVS_LOG_FILE");
+    ::unsetenv("QVS_LOG_MAX_BYTES");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LogFileTest, RotatesAtTheCapKeepingOnePreviousFile) {
+  const std::string path = (dir_ / "QVSInternal.log").string();
+  std::ofstream(path) << std::string(90, 'o') << "\n";  // an earlier run's lines count
+  std::string error;
+  auto file = LogFile::open(path, 100, error);
+  ASSERT_TRUE(file) << error;
+  file->append("first 123");  // 10 bytes: 91 + 10 would pass the cap
+  EXPECT_EQ(fileText(path + ".1"), std::string(90, 'o') + "\n");
+  for (int i = 0; i < 10; ++i) file->append("line " + std::to_string(i) + "...");  // 10 bytes each
+  EXPECT_EQ(fileText(path + ".1"),
+            "first 123\nline 0...\nline 1...\nline 2...\nline 3...\n"
+            "line 4...\nline 5...\nline 6...\nline 7...\nline 8...\n");
+  EXPECT_EQ(fileText(path), "line 9...\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+}
+
+TEST_F(LogFileTest, TheCapIsASetting) {
+  struct Case {
+    const char* value;
+    std::uint64_t cap;
+  } cases[] = {
+      {nullptr, LogFile::kDefaultMaxBytes},
+      {"", LogFile::kDefaultMaxBytes},
+      {"1048576", 1048576},
+      {"4096", 4096},
+      {"4095", LogFile::kDefaultMaxBytes},
+      {"10MB", LogFile::kDefaultMaxBytes},
+      {"-1", LogFile::kDefaultMaxBytes},
+  };
+  for (const auto& c : cases) {
+    if (c.value) {
+      ::setenv("QVS_LOG_MAX_BYTES", c.value, 1);
+    } else {
+      ::unsetenv("QVS_LOG_MAX_BYTES");
+    }
+    EXPECT_EQ(LogFile::maxBytesSetting(), c.cap) << (c.value ? c.value : "unset");
+  }
+  EXPECT_EQ(LogFile::kDefaultMaxBytes, 10u * 1024 * 1024);
+}
+
+TEST_F(LogFileTest, ANamedFileWhoseFolderIsMissingWarnsAndLogsToStandardError) {
+  const auto missing = dir_ / "no/such/folder";
+  ::setenv("QVS_LOG_FILE", (missing / "QVSInternal.log").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  {
+    auto sink = makeDefaultSink();
+    sink->write({Stream::Unified, Level::Default, "sub", "cat", "still shown"});
+  }
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "warning: cannot open the log file " + (missing / "QVSInternal.log").string() +
+                     ": its folder does not exist; logging to standard error\n"
+                     "Default [sub:cat] still shown\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
+}
+
+TEST_F(LogFileTest, AFifoThatNothingReadsIsRefusedWithoutBlocking) {
+  const std::string path = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  std::string error;
+  EXPECT_FALSE(LogFile::open(path, LogFile::kDefaultMaxBytes, error));
+  EXPECT_EQ(error, "it is a FIFO that nothing reads");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/log/LogFile.h"
+
 namespace oslog {
 
 namespace {
@@ -13,20 +15,21 @@ class DefaultSink final : public Sink {
  public:
   DefaultSink() {
     const char* path = std::getenv("QVS_LOG_FILE");
-    if (path != nullptr && *path != '\0') file_ = std::fopen(path, "a");
-    log_ = file_ != nullptr ? file_ : stderr;
+    if (path == nullptr || *path == '\0') return;
+    std::string error;
+    file_ = LogFile::open(path, LogFile::maxBytesSetting(), error);
+    if (!file_)
+      put(stderr, std::string("warning: cannot open the log file ") + path + ": " + error +
+                      "; logging to standard error");
   }
-  ~DefaultSink() override {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  DefaultSink(const DefaultSink&) = delete;
-  DefaultSink& operator=(const DefaultSink&) = delete;
 
   void write(const Entry& entry) override {
     if (entry.stream == Stream::Stdout) {
       put(stdout, entry.text);
+    } else if (file_) {
+      file_->append(formatLine(entry));
     } else {
-      put(log_, formatLine(entry));
+      put(stderr, formatLine(entry));
     }
   }
 
@@ -37,8 +40,7 @@ class DefaultSink final : public Sink {
     std::fflush(out);
   }
 
-  std::FILE* file_ = nullptr;
-  std::FILE* log_;
+  std::unique_ptr<LogFile> file_;
 };
 
 struct Registry {

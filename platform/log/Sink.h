@@ -5,8 +5,10 @@
 // The default sink, made on first use, writes:
 //   - unified-log and system-log lines to standard error, or, when the
 //     environment variable QVS_LOG_FILE names a file, appended to that file
-//     (standard error again if it cannot be opened), each with a prefix of
-//     level, subsystem and category:
+//     with rotation at a size cap (LogFile.h); a file that cannot be opened
+//     (also one whose folder is missing: that folder is never created) is
+//     reported by a warning line and standard error takes the lines; each
+//     line with a prefix of level, subsystem and category:
 //       "Default [com.example.app:dashboard] object saved"
 //       "Error [] text"             (the default log)
 //       "Default [syslog] text"     (the system log)

@@ -1,0 +1,95 @@
+#include "platform/log/LogFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace oslog {
+
+std::uint64_t LogFile::maxBytesSetting() {
+  const char* text = std::getenv("QVS_LOG_MAX_BYTES");
+  if (text == nullptr || *text == '\0') return kDefaultMaxBytes;
+  std::uint64_t value = 0;
+  const char* end = text + std::strlen(text);
+  auto [stop, ec] = std::from_chars(text, end, value);
+  if (ec != std::errc() || stop != end || value < kMinMaxBytes) return kDefaultMaxBytes;
+  return value;
+}
+
+int LogFile::openFile(const std::string& path, std::string* error) {
+  // Non-blocking only while opening: a FIFO without a reader fails at once
+  // instead of stalling the program before its first frame.
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    if (error != nullptr) {
+      if (errno == ENOENT) {
+        *error = "its folder does not exist";
+      } else if (errno == ENXIO) {
+        *error = "it is a FIFO that nothing reads";
+      } else {
+        *error = std::strerror(errno);
+      }
+    }
+    return -1;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::unique_ptr<LogFile> LogFile::open(const std::string& path, std::uint64_t maxBytes,
+                                       std::string& error) {
+  int fd = openFile(path, &error);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<LogFile>(new LogFile(path, fd, maxBytes));
+}
+
+LogFile::LogFile(std::string path, int fd, std::uint64_t maxBytes)
+    : path_(std::move(path)), fd_(fd), maxBytes_(maxBytes) {
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+    rotates_ = true;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+  }
+}
+
+LogFile::~LogFile() {
+  ::close(fd_);
+}
+
+void LogFile::append(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  if (rotates_ && size_ > 0 && size_ + text.size() > maxBytes_) rotate();
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk loses the line, never the program
+    done += static_cast<std::size_t>(n);
+  }
+  size_ += done;
+}
+
+void LogFile::rotate() {
+  const std::string previous = path_ + ".1";
+  if (::rename(path_.c_str(), previous.c_str()) == 0) {
+    int fd = openFile(path_, nullptr);
+    if (fd >= 0) {
+      ::close(fd_);
+      fd_ = fd;
+      size_ = 0;
+      return;
+    }
+  }
+  // Without a previous file the cap still holds: the file starts over.
+  if (::ftruncate(fd_, 0) == 0) size_ = 0;
+}
+
+}  // namespace oslog
