@@ -88,6 +88,8 @@ struct State {
   // The profile as the profile setting last chose it.
   bool loaded = false;
   std::string loadedSetting;
+  // A program that brings its own device names the profile itself.
+  std::optional<std::string> programSetting;
   Profile profile;
 };
 
@@ -121,7 +123,8 @@ Profile loadProfile(const std::string& setting) {
 
 // Caller holds the state's mutex.
 const Profile& currentProfile(State& s) {
-  std::string setting = environment("QVS_DEVICE_PROFILE").value_or("");
+  std::string setting =
+      s.programSetting ? *s.programSetting : environment("QVS_DEVICE_PROFILE").value_or("");
   if (!s.loaded || setting != s.loadedSetting) {
     s.profile = loadProfile(setting);
     s.loadedSetting = setting;
@@ -251,9 +254,16 @@ void setRadioForTesting(int radio) {
   s.testRadio = radio;
 }
 
+void useProfile(std::string setting) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.programSetting = std::move(setting);
+}
+
 void resetForTesting() {
   State& s = state();
   std::lock_guard lock(s.mutex);
+  s.programSetting.reset();
   s.testAnswers.clear();
   s.testRadio.reset();
   s.loaded = false;
