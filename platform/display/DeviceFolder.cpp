@@ -138,7 +138,7 @@ std::optional<std::string> DeviceFolder::load(Platform& platform) {
   platform.files.setDeviceRoot(folder_);
   platform_ = &platform;
   platform.registry.onPropertySet = [this](RegistryEntry entry, const std::string& key) {
-    writeBack(platform_->registry, entry, key);
+    return writeBack(platform_->registry, entry, key);
   };
   platform.framebuffer.onSetBlock = [this](const SetBlockCall& call) { appendUpload(call); };
   return std::nullopt;
@@ -237,35 +237,43 @@ std::optional<std::string> DeviceFolder::loadStore(Platform& platform) {
   return std::nullopt;
 }
 
-void DeviceFolder::writeBack(const Registry& registry, RegistryEntry entry,
+bool DeviceFolder::writeBack(const Registry& registry, RegistryEntry entry,
                              const std::string& key) {
   auto value = registry.copyProperty(entry, key);
-  if (!value) return;
-  std::string line = key + " = " + textFromValue(*value);
-  bool found = false;
+  if (!value) return true;
+  auto lines = registryLines_;
+  auto properties = propertyLines_;
+  auto ends = sectionEnds_;
+  placeLine(entry, key, key + " = " + textFromValue(*value));
+  std::string text;
+  for (const auto& l : registryLines_) text += l + "\n";
+  if (!core::writeFileAtomically(folder_ + "/registry.txt", core::Data(text.begin(), text.end())))
+    return true;
+  registryLines_ = std::move(lines);
+  propertyLines_ = std::move(properties);
+  sectionEnds_ = std::move(ends);
+  return false;
+}
+
+void DeviceFolder::placeLine(RegistryEntry entry, const std::string& key, const std::string& line) {
   for (const auto& p : propertyLines_) {
     if (p.entry == entry && p.key == key) {
       registryLines_[p.line] = line;
-      found = true;
+      return;
     }
   }
-  if (!found) {
-    for (auto& [e, end] : sectionEnds_) {
-      if (e != entry) continue;
-      std::size_t at = end + 1;
-      registryLines_.insert(registryLines_.begin() + static_cast<std::ptrdiff_t>(at), line);
-      for (auto& p : propertyLines_)
-        if (p.line >= at) ++p.line;
-      for (auto& [other, otherEnd] : sectionEnds_)
-        if (otherEnd >= at) ++otherEnd;
-      end = at;
-      propertyLines_.push_back({entry, key, at});
-      break;
-    }
+  for (auto& [e, end] : sectionEnds_) {
+    if (e != entry) continue;
+    std::size_t at = end + 1;
+    registryLines_.insert(registryLines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+    for (auto& p : propertyLines_)
+      if (p.line >= at) ++p.line;
+    for (auto& [other, otherEnd] : sectionEnds_)
+      if (otherEnd >= at) ++otherEnd;
+    end = at;
+    propertyLines_.push_back({entry, key, at});
+    return;
   }
-  std::string text;
-  for (const auto& l : registryLines_) text += l + "\n";
-  core::writeFileAtomically(folder_ + "/registry.txt", core::Data(text.begin(), text.end()));
 }
 
 void DeviceFolder::appendUpload(const SetBlockCall& call) {

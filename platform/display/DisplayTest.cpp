@@ -42,7 +42,10 @@ TEST(RegistryTest, PropertiesParentsAndFailingSets) {
   EXPECT_FALSE(r.copyProperty(99, "NormalModeEnable"));
 
   std::vector<std::string> told;
-  r.onPropertySet = [&](RegistryEntry, const std::string& key) { told.push_back(key); };
+  r.onPropertySet = [&](RegistryEntry, const std::string& key) {
+    told.push_back(key);
+    return true;
+  };
   EXPECT_EQ(r.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false)), 0);
   EXPECT_EQ(*r.copyProperty(fb, "NormalModeEnable"), core::Value(core::Number::fromBool(false)));
   r.faults.failingSets.insert("NormalModeEnable");
@@ -187,8 +190,13 @@ TEST(DeviceFolderTest, LoadsTheFolderAndWritesWhatTheDeviceKeeps) {
               (core::Data{1, 2}));
     EXPECT_EQ(p.store.TMKSRSealingMapCopyLocalData("SDCl", "X", &options, nullptr), core::Data{});
 
-    p.registry.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false));
-    p.registry.setProperty(panel, "llc-blue", core::Data{1});
+    // A set whose file cannot be replaced fails and changes nothing.
+    core::test_hooks::failNextWrite();
+    EXPECT_NE(p.registry.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false)), 0);
+    EXPECT_EQ(*p.registry.copyProperty(fb, "NormalModeEnable"),
+              core::Value(core::Number::fromBool(true)));
+    EXPECT_EQ(p.registry.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false)), 0);
+    EXPECT_EQ(p.registry.setProperty(panel, "llc-blue", core::Data{1}), 0);
     std::uint8_t block[] = {9};
     p.framebuffer.IOVelmarSetBlock(display, 37, block, 1, nullptr, 0);
     p.framebuffer.IOVelmarRelease(display);
