@@ -133,6 +133,7 @@ std::optional<std::string> DeviceFolder::load(Platform& platform) {
   if (auto error = loadSystem(platform)) return error;
   if (auto error = loadRegistry(platform)) return error;
   if (auto error = loadStore(platform)) return error;
+  if (auto error = loadResults(platform)) return error;
   std::string profile = folder_ + "/device.profile";
   if (fs::exists(profile, ec)) device::useProfile(profile);
   platform.files.setDeviceRoot(folder_);
@@ -233,6 +234,32 @@ std::optional<std::string> DeviceFolder::loadStore(Platform& platform) {
     if (error) return error;
     if (!bytes) return "ksr/items.txt names the missing file " + file;
     platform.store.putItem(dataClass, instance, core::Data(bytes->begin(), bytes->end()));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DeviceFolder::loadResults(Platform& platform) {
+  std::optional<std::string> error;
+  auto file = readKeyValue(folder_, "framebuffer.txt", error);
+  if (!file) return error;
+  for (const auto& e : file->first.entries) {
+    std::istringstream words(e.value);
+    std::string result, times = "1", extra;
+    words >> result >> times;
+    auto selector = device::objectFromText(e.key);
+    auto code = device::objectFromText(result);
+    auto count = device::objectFromText(times);
+    const core::Number* numbers[] = {selector.number(), code.number(), count.number()};
+    bool ok = !(words >> extra);
+    for (const auto* n : numbers)
+      ok = ok && n && n->isInteger() && n->longLongValue() >= 0 &&
+           n->longLongValue() <= 0xFFFFFFFFll;
+    if (!ok || count.number()->longLongValue() > 1000)
+      return core::format("framebuffer.txt, line %zu: not \"<selector> = <result> [<times>]\"",
+                          e.line);
+    platform.framebuffer.scriptResult(selector.number()->unsignedIntValue(),
+                                      code.number()->unsignedIntValue(),
+                                      count.number()->unsignedIntValue());
   }
   return std::nullopt;
 }

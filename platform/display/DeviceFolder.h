@@ -22,6 +22,10 @@
 //                   bytes (an empty file is an empty item)
 //   System/...      the device's own tree, e.g. the calibration folder
 //                   System/Library/Display/<type>/<index>-<name>
+//   framebuffer.txt optional: scripted driver results, `<selector> = <result>
+//                   [<times>]` lines (numbers decimal or 0x), e.g.
+//                   `34 = 0xE00002D5 3` makes the next three calls with
+//                   selector 34 of each run answer busy
 //   uploads.log     appended with every set-block call (UploadLog.h)
 //
 // Setting: QVS_DISPLAY_DEVICE names the folder. Unset or empty: the folder
@@ -65,6 +69,7 @@ class DeviceFolder {
   std::optional<std::string> loadSystem(Platform& platform);
   std::optional<std::string> loadRegistry(Platform& platform);
   std::optional<std::string> loadStore(Platform& platform);
+  std::optional<std::string> loadResults(Platform& platform);
   // Writes the property's new value into its line; false when the file
   // could not be replaced (the lines stay as they were).
   bool writeBack(const Registry& registry, RegistryEntry entry, const std::string& key);
