@@ -20,11 +20,7 @@ constexpr int kYoltRadio = 5;
 constexpr int kVeskRadio = 4;
 
 std::string_view trim(std::string_view s) {
-  const char* blanks = " \t\r";
-  auto first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  auto last = s.find_last_not_of(blanks);
-  return s.substr(first, last - first + 1);
+  return trimBlanks(s);
 }
 
 int hexDigit(char c) {
@@ -77,6 +73,8 @@ struct State {
   // The profile as the profile setting last chose it.
   bool loaded = false;
   std::string loadedSetting;
+  // A program that brings its own device names the profile itself.
+  std::optional<std::string> programSetting;
   Profile profile;
 };
 
@@ -110,7 +108,8 @@ Profile loadProfile(const std::string& setting) {
 
 // Caller holds the state's mutex.
 const Profile& currentProfile(State& s) {
-  std::string setting = environment("QVS_DEVICE_PROFILE").value_or("");
+  std::string setting =
+      s.programSetting ? *s.programSetting : environment("QVS_DEVICE_PROFILE").value_or("");
   if (!s.loaded || setting != s.loadedSetting) {
     s.profile = loadProfile(setting);
     s.loadedSetting = setting;
@@ -182,6 +181,14 @@ std::optional<Profile> namedProfile(std::string_view name) {
   return p;
 }
 
+std::string_view trimBlanks(std::string_view s) {
+  const char* blanks = " \t\r";
+  auto first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  auto last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
+
 core::Value objectFromText(std::string_view text) {
   if (text == "true") return core::Number::fromBool(true);
   if (text == "false") return core::Number::fromBool(false);
@@ -238,9 +245,16 @@ void setRadioForTesting(int radio) {
   s.testRadio = radio;
 }
 
+void useProfile(std::string setting) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.programSetting = std::move(setting);
+}
+
 void resetForTesting() {
   State& s = state();
   std::lock_guard lock(s.mutex);
+  s.programSetting.reset();
   s.testAnswers.clear();
   s.testRadio.reset();
   s.loaded = false;

@@ -68,6 +68,9 @@ ProfileParse parseProfile(std::string_view text);
 // A named profile ("yolt-internal", ...), or nothing for an unknown name.
 std::optional<Profile> namedProfile(std::string_view name);
 
+// The text without the blanks (spaces, tabs, carriage returns) around it.
+std::string_view trimBlanks(std::string_view text);
+
 // The object reading of an answer text (see above).
 core::Value objectFromText(std::string_view text);
 
@@ -79,10 +82,16 @@ struct Answer {
 std::optional<Answer> currentAnswer(std::string_view question);
 int currentRadio();
 
+// Names the profile (a name or a profile file's path) in place of
+// QVS_DEVICE_PROFILE, for a program whose simulated device carries its own
+// profile file; the per-question settings still apply over it.
+void useProfile(std::string setting);
+
 // Test API. Answers set here win over every setting, until reset.
 void setAnswerForTesting(std::string_view question, core::Value answer);
 void setRadioForTesting(int radio);
-// Drops the test answers and forgets the profile read so far, so the next
+// Drops the test answers and the profile named by useProfile, and forgets
+// the profile read so far, so the next
 // question reads the settings again.
 void resetForTesting();
 

@@ -101,6 +101,16 @@ TEST_F(DeviceTest, ProfileFileAndOverrides) {
   EXPECT_FALSE(ZLGetStringAnswer("Label"));  // not a text
 }
 
+TEST_F(DeviceTest, AProgramsOwnProfileWinsOverTheProfileSetting) {
+  setenv("QVS_DEVICE_PROFILE", "vesk-carrier", 1);
+  device::useProfile(writeFile("DisplayPanelIdentity = P-7\n"));
+  EXPECT_EQ(ZLGetStringAnswer(kZLDisplayPanelIdentity), "P-7");
+  EXPECT_FALSE(ZLGetBoolAnswer("CarrierInstallCapability"));
+  device::resetForTesting();
+  EXPECT_FALSE(ZLGetStringAnswer(kZLDisplayPanelIdentity));
+  EXPECT_TRUE(ZLGetBoolAnswer("CarrierInstallCapability"));
+}
+
 TEST_F(DeviceTest, DamagedProfileIsLeftOutWhole) {
   struct Case {
     const char* name;

@@ -9,6 +9,9 @@
 
 #include "platform/core/Value.h"
 
+// The question whose text answer is the identity of the display panel.
+inline constexpr std::string_view kZLDisplayPanelIdentity = "DisplayPanelIdentity";
+
 // The Boolean answer; false for a question without one.
 bool ZLGetBoolAnswer(std::string_view question);
 

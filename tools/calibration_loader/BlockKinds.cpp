@@ -1,0 +1,55 @@
+#include "tools/calibration_loader/BlockKinds.h"
+
+#include "tools/calibration_loader/BlockReaders.h"
+
+namespace loader {
+
+namespace {
+
+// name, other name, reader, top level, skipped in a boot action
+constexpr block_kind kKinds[] = {
+    {fourcc("BCAL"), 0, nullptr, true, true},
+    {fourcc("BLAH"), 0, nullptr, true, false},
+    {fourcc(" PRC"), 0, nullptr, false, false},
+    {fourcc("LCOD"), 0, nullptr, false, false},
+    {fourcc("  CA"), 0, nullptr, false, false},
+    {fourcc("CDFD"), 0, nullptr, false, false},
+    {fourcc("HGOD"), 0, nullptr, false, false},
+    {fourcc("3LUT"), 0, nullptr, false, false},
+    {fourcc("CLUT"), 0, nullptr, false, false},
+    {fourcc("3EDG"), 0, nullptr, false, false},
+    {fourcc("BINT"), 0, nullptr, false, false},
+    {fourcc("DNIT"), 0, nullptr, false, false},
+    {fourcc("SPUC"), fourcc("CUPS"), nullptr, false, false},
+    {fourcc("BLSP"), 0, nullptr, false, true},
+    {fourcc("PSFA"), 0, nullptr, false, false},
+    {fourcc("PSFM"), 0, nullptr, false, false},
+};
+
+std::span<const block_kind> active_kinds = kKinds;
+
+}  // namespace
+
+std::span<const block_kind> block_kinds() {
+  return kKinds;
+}
+
+const block_kind* find_block_kind(std::uint32_t name) {
+  for (const auto& kind : active_kinds)
+    if (kind.name == name || (kind.other_name != 0 && kind.other_name == name)) return &kind;
+  return nullptr;
+}
+
+namespace test_hooks {
+
+void use_block_kinds(std::span<const block_kind> kinds) {
+  active_kinds = kinds;
+}
+
+void restore_block_kinds() {
+  active_kinds = kKinds;
+}
+
+}  // namespace test_hooks
+
+}  // namespace loader
