@@ -2,18 +2,18 @@
 // A text canvas: rows of character cells, the frame that the terminal
 // presentation draws.
 //
-// drawText() never puts a control character into the canvas: C0 controls,
-// DEL and C1 controls (ESC in particular) are written as escapes ("\x1b"),
-// bytes that are not UTF-8 as "\xNN", and the bidirectional and line
-// separator controls as "\u202e". Each user-perceived character takes one
-// cell, East Asian wide characters and emoji two. Text is cut at the edges
-// of the canvas and of the current clip rectangle.
+// drawText() never puts a control or an invisible character into the
+// canvas: they are written as escapes ("\x1b", "\u200b"), and every
+// character takes the cells a terminal gives it (core/DisplayText.h). Text
+// is cut at the edges of the canvas and of the current clip rectangle.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/DisplayText.h"
 
 namespace ui {
 
@@ -50,12 +50,7 @@ class Canvas {
   static std::size_t displayWidth(std::string_view text);
 
  private:
-  struct Unit {
-    std::string text;
-    int width;
-  };
-  static std::vector<Unit> units(std::string_view text);
-  void put(long x, long y, const Unit& unit);
+  void put(long x, long y, const core::DisplayCharacter& unit);
 
   std::size_t width_;
   std::size_t height_;
