@@ -11,7 +11,13 @@ namespace {
 using ui::terminal::Key;
 using ui::terminal::KeyCode;
 
-constexpr long kPage = 5;
+// A page is what the list shows at once, less one row kept in sight.
+long pageSize(const CurrentScreen& screen) {
+  std::size_t shown = 0;
+  if (screen.table != nullptr) shown = screen.table->indexPathsForVisibleRows().size();
+  if (screen.collection != nullptr) shown = screen.collection->indexPathsForVisibleItems().size();
+  return std::max(1L, static_cast<long>(shown) - 1);
+}
 
 // 1 .. 9 as 0 .. 8.
 std::optional<long> digitIndex(const Key& key) {
@@ -45,9 +51,9 @@ bool KeyMap::handle(const Key& key, ui::Window& window) {
     case KeyCode::Down:
       return moveSelection(screen, 1, false);
     case KeyCode::PageUp:
-      return moveSelection(screen, -kPage, false);
+      return moveSelection(screen, -pageSize(screen), false);
     case KeyCode::PageDown:
-      return moveSelection(screen, kPage, false);
+      return moveSelection(screen, pageSize(screen), false);
     case KeyCode::Home:
       return moveSelection(screen, -1, true);
     case KeyCode::End:

@@ -1,7 +1,8 @@
 #pragma once
 // Turns keys into the touches a user gives the screens.
 //
-//   up / down, page up / page down, home / end   pick a row or card
+//   up / down, page up / page down, home / end   pick a row or card (a page:
+//                                                the rows the list shows)
 //   enter                                        tap the picked row or card
 //   d, delete                                    swipe the picked row and tap
 //                                                its delete action

@@ -68,10 +68,7 @@ class TerminalOutput {
       while (static_cast<int>(rows.size()) < rows_) {
         std::size_t end = output_.find("\x1b[K", from);
         if (end == std::string::npos) break;
-        std::string row = output_.substr(from, end - from);
-        // Rows are separated by CR LF, which a terminal that maps LF to
-        // CR LF on output sends as CR CR LF.
-        row.erase(0, row.find_first_not_of("\r\n"));
+        std::string row = plainText(output_.substr(from, end - from));
         row.erase(row.find_last_not_of(' ') + 1);
         rows.push_back(row);
         from = end + 3;
@@ -103,6 +100,22 @@ class TerminalOutput {
   }
 
   const std::string& output() const { return output_; }
+
+  // The text without cursor positions and colours.
+  static std::string plainText(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (bytes.compare(i, 2, "\x1b[") == 0) {
+        std::size_t end = bytes.find_first_of("Hm", i + 2);
+        if (end != std::string::npos) {
+          i = end + 1;
+          continue;
+        }
+      }
+      out += bytes[i++];
+    }
+    return out;
+  }
 
  private:
   int fd_;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/DisplayPass.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 
@@ -21,12 +23,24 @@ namespace ui::terminal {
 
 namespace {
 
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";
-constexpr char kLeaveScreen[] = "\x1b[?25h\x1b[?1049l";
+// The alternate screen, the cursor hidden and no automatic wrap at the right
+// edge: every row is placed at its own position, so that a character that
+// the terminal draws wider than counted can never scroll the screen.
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr char kLeaveScreen[] = "\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Points of the window per terminal column and row: a cell row holds about
+// one line of a list's 20-point text rows, and 80 columns are about a
+// phone's width.
+constexpr double kPointsPerColumn = 5;
+constexpr double kPointsPerRow = 28;
+constexpr double kMinimumWidth = 320;
+constexpr double kMinimumHeight = 480;
 
 // What a signal handler needs to put the terminal back; written only while
 // no handler is installed or with the signals of the handler blocked.
 struct termios g_saved;
+struct termios g_raw;
 volatile std::sig_atomic_t g_savedValid = 0;
 int g_restoreIn = -1;
 int g_restoreOut = -1;
@@ -53,24 +67,77 @@ void restoreFromSignal() {
   (void)ignored;
 }
 
+void wake(char c) {
+  int fd = g_wakeFd;
+  if (fd >= 0) (void)!::write(fd, &c, 1);
+}
+
+void onSignal(int sig);
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+}
+
+// The terminal's own modes and screen come back before the process stops,
+// and raw mode and the app's screen after it goes on; the wake-up redraws.
+void suspendFromSignal() {
+  bool wasRaw = g_savedValid != 0;
+  if (wasRaw) {
+    ::tcsetattr(g_restoreIn, TCSADRAIN, &g_saved);
+    (void)!::write(g_restoreOut, kLeaveScreen, sizeof kLeaveScreen - 1);
+  }
+  install(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Here once the process goes on (SIGCONT).
+  install(SIGTSTP, onSignal);
+  if (wasRaw) {
+    ::tcsetattr(g_restoreIn, TCSADRAIN, &g_raw);
+    (void)!::write(g_restoreOut, kEnterScreen, sizeof kEnterScreen - 1);
+  }
+  wake('w');
+}
+
+// A stop that the app did not see (SIGSTOP) still leaves raw mode behind
+// in a shell that reset the terminal; going on puts it back.
+void resumeFromSignal() {
+  if (g_savedValid != 0) {
+    ::tcsetattr(g_restoreIn, TCSADRAIN, &g_raw);
+    (void)!::write(g_restoreOut, kEnterScreen, sizeof kEnterScreen - 1);
+  }
+  wake('w');
+}
+
+// The signal that ended the run, for the exit status (128 + its number).
+volatile std::sig_atomic_t g_endingSignal = 0;
+
 void onSignal(int sig) {
   int savedErrno = errno;
   int fd = g_wakeFd;
   if (sig == SIGWINCH) {
-    char c = 'w';
-    if (fd >= 0) (void)!::write(fd, &c, 1);
+    wake('w');
+  } else if (sig == SIGTSTP) {
+    suspendFromSignal();
+  } else if (sig == SIGCONT) {
+    resumeFromSignal();
   } else if (g_signalCount >= 1 || fd < 0) {
     restoreFromSignal();
     ::_exit(128 + sig);
   } else {
     g_signalCount = 1;
-    char c = 's';
-    (void)!::write(fd, &c, 1);
+    g_endingSignal = sig;
+    wake('s');
   }
   errno = savedErrno;
 }
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 
 std::optional<KeyCode> csiKey(std::string_view params, char final) {
   switch (final) {
@@ -213,6 +280,7 @@ std::optional<std::string> Terminal::enterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   g_saved = saved;
+  g_raw = raw;
   g_restoreIn = in_;
   g_restoreOut = out_;
   g_savedValid = 1;
@@ -242,9 +310,9 @@ std::optional<std::pair<std::size_t, std::size_t>> Terminal::size() const {
 }
 
 std::string Terminal::frameBytes(const Canvas& canvas) {
-  std::string out = "\x1b[H";
+  std::string out;
   for (std::size_t y = 0; y < canvas.height(); ++y) {
-    if (y > 0) out += "\r\n";
+    out += y == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(y + 1) + ";1H";
     out += canvas.line(y);
     out += "\x1b[K";
   }
@@ -287,10 +355,29 @@ void handleKey(TerminalPresentation::KeyHandler& handler, const Key& key) {
 
 void terminateApplication() {
   if (Application* app = Application::sharedApplication()) {
+    if (int sig = g_endingSignal; sig != 0) app->setExitCode(128 + sig);
     app->terminate();
   } else {
     dispatch::RunLoop::main().stop();
   }
+}
+
+// The main screen and the windows take the terminal's size, so that every
+// screen lays out as much as the terminal shows.
+void followTerminalSize(const Terminal& terminal) {
+  auto size = terminal.size();
+  if (!size) return;
+  Rect bounds{0, 0,
+              std::max(kMinimumWidth, static_cast<double>(size->first) * kPointsPerColumn),
+              std::max(kMinimumHeight, static_cast<double>(size->second) * kPointsPerRow)};
+  Screen& screen = Screen::mainScreen();
+  if (screen.bounds() == bounds) return;
+  screen.setBounds(bounds);
+  for (Window* window : Window::windows()) {
+    window->setFrame(bounds);
+    window->setNeedsLayout();
+  }
+  DisplayPass::setNeedsDisplay();
 }
 
 }  // namespace
@@ -324,7 +411,9 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
   s.wakeRead = fds[0];
   s.wakeWrite = fds[1];
   g_signalCount = 0;
+  g_endingSignal = 0;
   g_wakeFd = s.wakeWrite;
+  followTerminalSize(s.terminal);
   for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -380,7 +469,14 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
         if (::read(wake, &c, 1) == 1) {
           if (c == 'q') return;
           if (c == 's') dispatch::RunLoop::main().async(terminateApplication);
-          if (c == 'w') dispatch::RunLoop::main().async([] { DisplayPass::setNeedsDisplay(); });
+          if (c == 'w') {
+            dispatch::RunLoop::main().async([weak] {
+              auto self = weak.lock();
+              if (!self || !self->running) return;
+              followTerminalSize(self->terminal);
+              DisplayPass::setNeedsDisplay();
+            });
+          }
         }
       }
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {

@@ -2,17 +2,23 @@
 // The terminal presentation of the app: raw mode, keys, full frames.
 //
 // Terminal puts the terminal into raw mode (no echo, no line editing; the
-// interrupt key still interrupts) on the alternate screen with a hidden
-// cursor, and puts everything back on leaveRawMode(), on destruction and on
-// SIGINT, SIGTERM and SIGHUP. Input or output that is no terminal gives an
-// error text, never a hang.
+// interrupt and suspend keys still work) on the alternate screen with a
+// hidden cursor and without automatic wrap, and puts everything back on
+// leaveRawMode(), on destruction and on SIGINT, SIGTERM and SIGHUP. Input or
+// output that is no terminal gives an error text, never a hang.
 //
 // TerminalPresentation runs the app in the terminal: a reader thread polls
 // the input (and a wake-up pipe for signals and stop) and posts each key to
 // the main run loop; after every display pass it draws the key window into a
-// canvas of the terminal's size and writes the whole frame. The first
-// SIGINT/SIGTERM/SIGHUP asks the application to terminate on the main loop;
-// a second one restores the terminal and exits at once.
+// canvas of the terminal's size and writes the whole frame, each row at its
+// own cursor position. The main screen and the windows follow the
+// terminal's size (at start and on SIGWINCH): a column is 5 points, a row 20
+// points, at least 320 by 480. Ctrl-Z (SIGTSTP) gives the terminal its own
+// modes and screen back before the process stops; going on (SIGCONT) puts
+// raw mode and the app's screen back and redraws. The first
+// SIGINT/SIGTERM/SIGHUP asks the application to terminate on the main loop,
+// with 128 + the signal's number as the exit code; a second one restores the
+// terminal and exits at once with that code.
 
 #include <cstddef>
 #include <functional>
@@ -96,8 +102,8 @@ class Terminal {
   std::optional<std::pair<std::size_t, std::size_t>> size() const;
   void drawFrame(const Canvas& canvas);
 
-  // The bytes of one frame: cursor home, each row followed by
-  // clear-to-end-of-line, rows separated by CR LF.
+  // The bytes of one frame: each row at its position ("\x1b[H" for the
+  // first, "\x1b[<row>;1H" for the others) followed by clear-to-end-of-line.
   static std::string frameBytes(const Canvas& canvas);
 
   int inputFd() const { return in_; }
