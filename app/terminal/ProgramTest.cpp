@@ -1,9 +1,13 @@
 // QVSInternal itself under a pseudo-terminal, as a person runs it: keys go
 // in, and the frames that come out are read back as screen text. It opens
 // All Metrics, opens a card, drills into a nested value, goes back twice and
-// quits; and without a terminal it ends at once with an error.
+// quits; it follows the terminal's size, gives the terminal back while
+// suspended, ends with 128 + the signal's number after a signal and sums up
+// the errors of the run on standard error; and without a terminal it ends at
+// once with an error.
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,26 +56,99 @@ void setChildEnvironment(const std::string& dir) {
   ::setenv("TZ", "UTC", 1);
 }
 
+// In the child of forkpty (the session leader, like a shell): starts the
+// program in a process group of its own in the foreground, hands its
+// process ID up the pipe and ends as the program ends.
+[[noreturn]] void runAsJob(int pidPipe) {
+  pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(0, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    ::close(pidPipe);
+    ::execl(QVS_PROGRAM_PATH, QVS_PROGRAM_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::setpgid(job, job);
+  (void)!::write(pidPipe, &job, sizeof job);
+  ::close(pidPipe);
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool terminalModesAreTheirOwn(int master) {
+  termios modes{};
+  return ::tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
+         (modes.c_lflag & ICANON) != 0;
+}
+
+// How the program is started: as the session's only process, or as a job
+// of a shell, in a process group of its own beside the shell's (the shell
+// then passes on its exit status), so that Ctrl-Z can stop it.
+enum class Start { Alone, AsJob };
+
 class Program {
  public:
-  explicit Program(const std::string& dir) {
+  explicit Program(const std::string& dir, Start start = Start::Alone, int rows = kRows,
+                   const std::function<void()>& settings = nullptr) {
     struct winsize size {};
     size.ws_col = kColumns;
-    size.ws_row = kRows;
+    size.ws_row = static_cast<unsigned short>(rows);
+    int pidPipe[2];
+    if (::pipe(pidPipe) != 0) return;
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       setChildEnvironment(dir);
+      if (settings) settings();
+      if (start == Start::AsJob) runAsJob(pidPipe[1]);
       ::execl(QVS_PROGRAM_PATH, QVS_PROGRAM_PATH, static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    terminal_.emplace(master_, kRows);
+    ::close(pidPipe[1]);
+    program_ = pid_;
+    if (start == Start::AsJob && ::read(pidPipe[0], &program_, sizeof program_) != sizeof program_)
+      program_ = -1;
+    ::close(pidPipe[0]);
+    terminal_.emplace(master_, rows);
   }
   ~Program() {
     if (pid_ > 0 && !status_) {
+      ::kill(program_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) ::close(master_);
+  }
+
+  // Resizes the terminal; the kernel tells the program with SIGWINCH.
+  void resize(int columns, int rows) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    terminal_->setRows(rows);
+  }
+  void signal(int sig) { ASSERT_EQ(::kill(program_, sig), 0); }
+  // Whether the program process is stopped, within the deadline.
+  bool waitUntilStopped(bool stopped) {
+    auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+      std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      std::size_t at = all.rfind(") ");
+      if (at != std::string::npos && (all[at + 2] == 'T') == stopped) return true;
+      terminal_->pump(20);
+    }
+    return false;
   }
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
@@ -115,6 +193,7 @@ class Program {
 
  private:
   pid_t pid_ = -1;
+  pid_t program_ = -1;
   int master_ = -1;
   std::optional<qvs::terminal::testing::TerminalOutput> terminal_;
   std::optional<int> status_;
@@ -195,6 +274,99 @@ TEST_F(ProgramTest, BrowsesDrillsDownGoesBackAndQuitsRestoringTheTerminal) {
   EXPECT_NE(log.find("AllMetricsViewController - showing yolt items"), std::string::npos) << log;
   EXPECT_EQ(out.find("object saved"), std::string::npos);
   EXPECT_EQ(out.find("Default ["), std::string::npos);
+}
+
+TEST_F(ProgramTest, TheScreensFollowTheTerminalsSizeAndItsResizing) {
+  Program program(dir, Start::Alone, 24);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("2");
+  ASSERT_TRUE(program.waitForText("> SIM Files\n  Last updated: ")) << program.screen();
+  std::string small = program.screen();
+  std::size_t cards = count(small, "Last updated: ");
+  EXPECT_GE(cards, 5u) << small;
+
+  // Taller: more cards, down to the key line at the new bottom.
+  program.resize(kColumns, 60);
+  ASSERT_TRUE(program.waitForScreen([&](const std::string& s) {
+    return count(s, "Last updated: ") >= cards + 10;
+  })) << program.screen();
+  std::string tall = program.screen();
+  std::size_t keyLine = tall.rfind("\u2191\u2193 pick");
+  ASSERT_NE(keyLine, std::string::npos) << tall;
+  EXPECT_EQ(count(tall.substr(0, keyLine), "\n"), 59u) << tall;
+  EXPECT_NE(tall.substr(keyLine - 200, 200).find("Last updated: "), std::string::npos) << tall;
+
+  // And back: the frame has the new rows again.
+  program.resize(kColumns, 24);
+  ASSERT_TRUE(program.waitForScreen([&](const std::string& s) {
+    return count(s, "Last updated: ") == cards;
+  })) << program.screen();
+  program.send("q");
+  EXPECT_TRUE(program.waitForExit().has_value());
+}
+
+TEST_F(ProgramTest, ASignalEndsTheRunWith128PlusItsNumberAfterTheTerminalIsBack) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    Program program(dir);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+    program.signal(sig);
+    std::optional<int> status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << sig;
+    ASSERT_TRUE(WIFEXITED(*status)) << sig;
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + sig);
+    EXPECT_NE(program.output().rfind("\x1b[?25h\x1b[?1049l"), std::string::npos) << sig;
+    EXPECT_TRUE(terminalModesAreTheirOwn(program.master())) << sig;
+  }
+}
+
+TEST_F(ProgramTest, SuspendGivesTheTerminalBackAndResumeRedrawsInRawMode) {
+  Program program(dir, Start::AsJob);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  EXPECT_FALSE(terminalModesAreTheirOwn(program.master()));
+
+  program.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(program.waitUntilStopped(true));
+  EXPECT_TRUE(terminalModesAreTheirOwn(program.master()));
+  std::size_t left = program.output().rfind("\x1b[?25h\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(program.output().find("\x1b[H", left), std::string::npos);
+
+  program.signal(SIGCONT);
+  ASSERT_TRUE(program.waitUntilStopped(false));
+  ASSERT_TRUE(program.waitForScreen([&](const std::string&) {
+    std::size_t back = program.output().rfind("\x1b[?1049h");
+    return back != std::string::npos && back > left &&
+           program.output().find("\x1b[H", back) != std::string::npos;
+  }));
+  EXPECT_FALSE(terminalModesAreTheirOwn(program.master()));
+  // Keys act again instead of being printed.
+  program.send("2");
+  EXPECT_TRUE(program.waitForText("> SIM Files")) << program.screen();
+
+  program.send("q");
+  std::optional<int> status = program.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(terminalModesAreTheirOwn(program.master()));
+}
+
+TEST_F(ProgramTest, TheErrorsOfTheRunAreSummedUpOnceTheTerminalIsBack) {
+  Program program(dir, Start::Alone, kRows,
+                  [] { ::setenv("QVS_METRIC_FEED", "/nonexistent/feed", 1); });
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("q");
+  ASSERT_TRUE(program.waitForExit().has_value());
+  const std::string& out = program.output();
+  std::size_t left = out.rfind("\x1b[?25h\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  std::string after = out.substr(left);
+  EXPECT_NE(after.find(" logged in " + dir + "/QVSInternal.log\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find(" error"), std::string::npos) << after;
+  EXPECT_NE(readFile(dir + "/QVSInternal.log").find("/nonexistent/feed"), std::string::npos);
 }
 
 TEST_F(ProgramTest, WithoutATerminalItEndsAtOnceWithAnError) {

@@ -100,6 +100,7 @@ class TerminalOutput {
   }
 
   const std::string& output() const { return output_; }
+  void setRows(int rows) { rows_ = rows; }
 
   // The text without cursor positions and colours.
   static std::string plainText(const std::string& bytes) {
