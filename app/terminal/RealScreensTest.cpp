@@ -240,5 +240,24 @@ TEST_F(RealScreensTest, DeletingADashboardRowShowsTheAlertThatEnterAnswers) {
             }));
 }
 
+TEST_F(RealScreensTest, AnAlertPresentedDuringAMenuSwitchShowsAtOnceOverTheNewScreen) {
+  h.advance(5);
+  // "2" starts the menu's indicator animation; the Dashboard is still the
+  // shown child when "d" deletes its row.
+  keys.handle(Key::character("2"), *delegate->window());
+  keys.handle(Key::character("d"), *delegate->window());
+  ui::DisplayPass::run();
+  h.advance(1);
+  std::string shown = render();
+  EXPECT_NE(shown.find("All Metrics"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("plmn_mcc removed from your dashboard"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("enter press"), std::string::npos) << shown;
+  // It takes the keys, and answering it leaves All Metrics as it was.
+  press(Key::of(KeyCode::Enter));
+  shown = render();
+  EXPECT_EQ(shown.find("removed from your dashboard"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("> SIM Files"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace qvs::terminal
