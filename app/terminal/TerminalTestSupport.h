@@ -65,9 +65,12 @@ class TerminalOutput {
          at = at == 0 ? std::string::npos : output_.rfind("\x1b[H", at - 1)) {
       std::vector<std::string> rows;
       std::size_t from = at + 3;
+      // A frame ends where the next one begins (after a resize, frames of
+      // another height come before).
+      std::size_t next = output_.find("\x1b[H", from);
       while (static_cast<int>(rows.size()) < rows_) {
         std::size_t end = output_.find("\x1b[K", from);
-        if (end == std::string::npos) break;
+        if (end == std::string::npos || end > next) break;
         std::string row = plainText(output_.substr(from, end - from));
         row.erase(row.find_last_not_of(' ') + 1);
         rows.push_back(row);
