@@ -38,6 +38,7 @@ bool fullyInside(const ui::Rect& rect, const ui::Rect& visible) {
 }  // namespace
 
 bool KeyMap::handle(const Key& key, ui::Window& window) {
+  status_.clear();
   if (isCharacter(key, "q")) {
     if (ui::Application* app = ui::Application::sharedApplication()) app->terminate();
     return true;
@@ -72,8 +73,7 @@ bool KeyMap::handle(const Key& key, ui::Window& window) {
     case KeyCode::Character:
       if (key.text == "d") return deleteSelected(screen);
       if (key.text == "b") return goBack(screen);
-      if (key.text == "r")
-        return screen.list() != nullptr && screen.list()->simulatePullToRefresh();
+      if (key.text == "r") return refresh(screen);
       return false;
     default:
       return false;
@@ -85,7 +85,15 @@ ViewState KeyMap::viewState(const ui::Window& window) {
   ViewState state;
   state.selected = selection(screen);
   if (screen.alert != nullptr && focusedAlert_.is(screen.alert)) state.alertFocus = alertFocus_;
+  state.status = status_;
   return state;
+}
+
+bool KeyMap::refresh(const CurrentScreen& screen) {
+  if (screen.list() == nullptr || !screen.list()->simulatePullToRefresh()) return false;
+  // A refresh that ends at once leaves nothing on the screen to show it.
+  status_ = "refreshed";
+  return true;
 }
 
 bool KeyMap::handleAlert(const Key& key, ui::AlertController& alert) {

@@ -46,9 +46,9 @@ class RealScreensTest : public ::testing::Test {
     ui::DisplayPass::run();
     h.advance(thenSeconds);
   }
-  std::string render() {
+  std::string render(std::size_t columns = 80) {
     h.runUntilIdle();
-    ui::Canvas canvas(80, 24);
+    ui::Canvas canvas(columns, 24);
     ScreenRenderer::render(*delegate->window(), canvas, keys.viewState(*delegate->window()));
     std::ofstream("/tmp/real-dump.txt", std::ios::app) << canvas.toString() << "\n=====\n";
     return canvas.toString();
@@ -87,7 +87,7 @@ TEST_F(RealScreensTest, DashboardAllMetricsAndDetails) {
                 "  dl_bw                                                                       10",
                 "  Last updated: 06/01/2024 12:00:00 UTC",
                 "",
-                "↑↓ pick  enter tap  1-2 ←→ menu  d delete  r refresh  q quit",
+                "↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit",
             }));
 
   press(Key::character("2"));
@@ -207,7 +207,7 @@ TEST_F(RealScreensTest, DeletingADashboardRowShowsTheAlertThatEnterAnswers) {
                 "  ul_bw                                                                       10",
                 "  Last updated: 06/01/2024 12:00:00 UTC",
                 "",
-                "enter press  ←→ choose  1-9 button  esc cancel  q quit",
+                "enter press  q quit",
             }));
 
   press(Key::of(KeyCode::Enter));
@@ -236,8 +236,32 @@ TEST_F(RealScreensTest, DeletingADashboardRowShowsTheAlertThatEnterAnswers) {
                 "  ul_bw                                                                       10",
                 "  Last updated: 06/01/2024 12:00:00 UTC",
                 "",
-                "↑↓ pick  enter tap  1-2 ←→ menu  d delete  r refresh  q quit",
+                "↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit",
             }));
+}
+
+TEST_F(RealScreensTest, TheKeyLineListsTheKeysThatActOnEachScreen) {
+  h.advance(5);
+  auto keyLine = [this](std::size_t columns) {
+    std::string shown = render(columns);
+    return shown.substr(shown.rfind('\n') + 1);
+  };
+  // The Dashboard's rows take no taps; at 40 columns every key stays.
+  EXPECT_EQ(keyLine(80), "↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit");
+  EXPECT_EQ(keyLine(40), "↑↓ pick 1-2 ←→ menu d del r ref q quit");
+  // A refresh shows that it happened until the next key.
+  press(Key::character("r"));
+  EXPECT_EQ(keyLine(80), "refreshed  ↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit");
+  press(Key::character("2"));
+  EXPECT_EQ(keyLine(80), "↑↓ pick  enter tap  1-2 ←→ menu  r refresh  q quit");
+  EXPECT_EQ(keyLine(30), "↑↓ enter 1-2 menu r ref q quit");
+  press(Key::of(KeyCode::Enter));
+  EXPECT_EQ(keyLine(80), "↑↓ pick  enter tap  b back  q quit");
+  press(Key::character("b"));
+  press(Key::character("1"));
+  // The delete alert has one button: enter is all it takes.
+  press(Key::character("d"));
+  EXPECT_EQ(keyLine(80), "enter press  q quit");
 }
 
 TEST_F(RealScreensTest, AnAlertPresentedDuringAMenuSwitchShowsAtOnceOverTheNewScreen) {

@@ -325,51 +325,100 @@ void collectLoose(const ui::View& view, const CurrentScreen& screen,
   for (const auto& sub : view.subviews()) collectLoose(*sub, screen, out);
 }
 
-// The keys that mean something on the screen; when they do not all fit,
-// the least needed go first, and quitting always stays.
-std::string helpText(const CurrentScreen& screen, std::size_t width) {
-  struct Help {
-    int keep;  // higher stays longer
-    std::string text;
-  };
-  std::vector<Help> keys;
-  if (screen.alert != nullptr) {
-    keys = {{4, "enter press"},
-            {3, "\xE2\x86\x90\xE2\x86\x92 choose"},
-            {1, "1-9 button"},
-            {2, "esc cancel"}};
-  } else {
-    if (screen.list() != nullptr) {
-      keys.push_back({5, "\xE2\x86\x91\xE2\x86\x93 pick"});
-      keys.push_back({6, "enter tap"});
-    }
-    if (screen.menu != nullptr) {
-      std::size_t count = screen.menu->numberOfSections() > 0
-                              ? std::min(screen.menu->numberOfItemsInSection(0), kMaxMenuSegments)
-                              : 0;
-      if (count > 0) {
-        keys.push_back({4, "1-" + std::to_string(count) + " \xE2\x86\x90\xE2\x86\x92 menu"});
-      }
-    }
-    if (screen.table != nullptr &&
-        dynamic_cast<ui::TableViewDataSourceEditing*>(screen.table->dataSource()) != nullptr) {
-      keys.push_back({3, "d delete"});
-    }
-    if (screen.list() != nullptr && refreshControlOf(*screen.list()) != nullptr) {
-      keys.push_back({2, "r refresh"});
-    }
-    if (screen.backTitle()) keys.push_back({7, "b back"});
+bool listTakesTaps(const CurrentScreen& screen) {
+  if (screen.table != nullptr) {
+    return screen.table->delegate() != nullptr && screen.table->delegate()->handlesSelection();
   }
-  keys.push_back({100, "q quit"});
-  auto text = [&keys] {
+  if (screen.collection != nullptr) {
+    return screen.collection->delegate() != nullptr &&
+           screen.collection->delegate()->handlesSelection();
+  }
+  return false;
+}
+
+struct Help {
+  int keep;  // higher stays longer
+  std::string text;
+  std::string shortText;
+};
+
+std::vector<Help> alertKeys(const ui::AlertController& alert) {
+  const auto& actions = alert.actions();
+  std::vector<Help> keys;
+  if (actions.empty()) return keys;
+  keys.push_back({4, "enter press", "enter"});
+  if (actions.size() > 1) {
+    keys.push_back({3, "\xE2\x86\x90\xE2\x86\x92 choose", "\xE2\x86\x90\xE2\x86\x92"});
+    std::string digits = "1-" + std::to_string(std::min<std::size_t>(actions.size(), 9));
+    keys.push_back({1, digits + " button", digits});
+  }
+  bool cancels = std::any_of(actions.begin(), actions.end(), [](const auto& action) {
+    return action->style() == ui::AlertActionStyle::Cancel;
+  });
+  if (cancels) keys.push_back({2, "esc cancel", "esc"});
+  return keys;
+}
+
+std::vector<Help> screenKeys(const CurrentScreen& screen) {
+  std::vector<Help> keys;
+  if (screen.list() != nullptr && !selectableIndexPaths(screen).empty()) {
+    keys.push_back({5, "\xE2\x86\x91\xE2\x86\x93 pick", "\xE2\x86\x91\xE2\x86\x93"});
+    if (listTakesTaps(screen)) keys.push_back({6, "enter tap", "enter"});
+  }
+  if (screen.menu != nullptr) {
+    std::size_t count = screen.menu->numberOfSections() > 0
+                            ? std::min(screen.menu->numberOfItemsInSection(0), kMaxMenuSegments)
+                            : 0;
+    if (count > 1) {
+      std::string digits = "1-" + std::to_string(count);
+      keys.push_back({4, digits + " \xE2\x86\x90\xE2\x86\x92 menu", digits + " menu"});
+    }
+  }
+  if (screen.table != nullptr && !selectableIndexPaths(screen).empty() &&
+      dynamic_cast<ui::TableViewDataSourceEditing*>(screen.table->dataSource()) != nullptr) {
+    keys.push_back({3, "d delete", "d del"});
+  }
+  if (screen.list() != nullptr && refreshControlOf(*screen.list()) != nullptr) {
+    keys.push_back({2, "r refresh", "r ref"});
+  }
+  if (screen.backTitle()) keys.push_back({7, "b back", "b"});
+  return keys;
+}
+
+// The keys that act on the screen, after the status of the last key. When
+// they do not fit, the separators narrow, then the least needed keys take
+// their short forms, then they go, least needed first; quitting always
+// stays.
+std::string helpText(const CurrentScreen& screen, std::size_t width, const std::string& status) {
+  std::vector<Help> keys = screen.alert != nullptr ? alertKeys(*screen.alert) : screenKeys(screen);
+  keys.push_back({100, "q quit", "q quit"});
+  std::vector<bool> shortened(keys.size(), false);
+  std::string separator = "  ";
+  auto text = [&] {
     std::vector<std::string> parts;
-    for (const auto& k : keys) parts.push_back(k.text);
-    return joined(parts, "  ");
+    if (!status.empty()) parts.push_back(status);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      parts.push_back(shortened[i] ? keys[i].shortText : keys[i].text);
+    return joined(parts, separator);
   };
-  while (keys.size() > 1 && widthOf(text()) > width) {
-    auto least = std::min_element(keys.begin(), keys.end(),
-                                  [](const Help& a, const Help& b) { return a.keep < b.keep; });
-    keys.erase(least);
+  auto leastKept = [&](bool onlyLong) {
+    std::optional<std::size_t> least;
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+      if (onlyLong && shortened[i]) continue;
+      if (!least || keys[i].keep < keys[*least].keep) least = i;
+    }
+    return least;
+  };
+  if (widthOf(text()) > width) separator = " ";
+  while (widthOf(text()) > width) {
+    if (auto i = leastKept(true)) {
+      shortened[*i] = true;
+    } else if (auto j = leastKept(false)) {
+      keys.erase(keys.begin() + static_cast<long>(*j));
+      shortened.erase(shortened.begin() + static_cast<long>(*j));
+    } else {
+      break;
+    }
   }
   return text();
 }
@@ -531,7 +580,8 @@ void ScreenRenderer::render(const ui::Window& window, ui::Canvas& canvas, const 
   }
   canvas.drawText(
       0, helpRow,
-      fit(helpText(screen, static_cast<std::size_t>(width)), static_cast<std::size_t>(width)));
+      fit(helpText(screen, static_cast<std::size_t>(width), state.status),
+          static_cast<std::size_t>(width)));
   if (screen.alert != nullptr) drawAlert(*screen.alert, state.alertFocus, canvas);
 }
 

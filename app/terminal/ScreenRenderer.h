@@ -11,7 +11,7 @@
 //
 //     RRC State                                  …      a running spinner
 //   ...
-//   ↑↓ pick  enter tap  1-2 ←→ menu  ...  q quit         keys that apply here
+//   ↑↓ pick  enter tap  1-2 ←→ menu  ...  q quit         keys that act here
 //
 // A row or card becomes one text line per line of its labels: labels whose
 // frames share a line are joined, the ones on the right half of the cell
@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Canvas.h"
@@ -39,8 +40,15 @@ namespace qvs::terminal {
 // What the keys chose, beside the trees: the picked row or card of the
 // screen's list and the focused alert button.
 struct ViewState {
+  ViewState(std::optional<ui::IndexPath> picked = std::nullopt, std::size_t focus = 0,
+            std::string shownStatus = {})
+      : selected(picked), alertFocus(focus), status(std::move(shownStatus)) {}
+
   std::optional<ui::IndexPath> selected;
   std::size_t alertFocus = 0;
+  // What the last key did where the screen shows no sign of it
+  // ("refreshed"), at the start of the key line.
+  std::string status;
 };
 
 class ScreenRenderer {
