@@ -88,6 +88,7 @@ struct Item {
   double height = 0;
   std::string text;
   bool right = false;
+  std::optional<ui::Color> color;
 };
 
 void collectItems(const ui::View& view, const ui::View& root, double rootWidth,
@@ -96,12 +97,14 @@ void collectItems(const ui::View& view, const ui::View& root, double rootWidth,
   ui::Rect frame = &view == &root ? ui::Rect{{0, 0}, view.bounds().size}
                                   : view.convertRect(view.bounds(), &root);
   bool onRightHalf = rootWidth > 0 && frame.minX() >= rootWidth / 2;
+  std::optional<ui::Color> color;
   auto add = [&](std::string text, double midY, double height, bool right) {
-    items.push_back({midY, frame.minX(), height, std::move(text), right || onRightHalf});
+    items.push_back({midY, frame.minX(), height, std::move(text), right || onRightHalf, color});
   };
   if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
     std::optional<std::string> text = labelText(*label);
     if (!text || text->empty()) return;
+    color = label->textColor();
     bool right = label->textAlignment() == ui::TextAlignment::Right;
     std::string_view all = bounded(*text);
     if (label->numberOfLines() == 1 || all.find('\n') == std::string_view::npos) {
@@ -131,6 +134,7 @@ void collectItems(const ui::View& view, const ui::View& root, double rootWidth,
   }
   if (const auto* image = dynamic_cast<const ui::ImageView*>(&view)) {
     if (image->image() && image->image()->systemName()) {
+      color = image->tintColor();
       add(symbolGlyph(*image->image()->systemName()), frame.midY(), frame.height(), false);
     }
   }
@@ -151,8 +155,11 @@ void drawLine(ui::Canvas& canvas, long y, const std::string& prefix, const Line&
   right = ScreenRenderer::fit(right, static_cast<std::size_t>(std::max(0L, rightMax)));
   long rightWidth = static_cast<long>(widthOf(right));
   long leftMax = avail - rightWidth - (rightWidth > 0 ? 1 : 0);
+  canvas.setColor(line.leftColor);
   canvas.drawText(x, y, ScreenRenderer::fit(left, static_cast<std::size_t>(std::max(0L, leftMax))));
+  canvas.setColor(line.rightColor);
   if (rightWidth > 0) canvas.drawText(width - rightWidth, y, right);
+  canvas.setColor(std::nullopt);
 }
 
 std::string centred(const std::string& text, std::size_t width) {
@@ -188,29 +195,34 @@ void drawMenu(const ui::CollectionView& menu, ui::Canvas& canvas, long y) {
   }
   std::optional<std::size_t> selected = selectedMenuSegment(menu);
   long slot = std::max(1L, width / static_cast<long>(count));
+  std::optional<ui::Color> selectedColor;
   for (std::size_t i = 0; i < count; ++i) {
     std::string glyphs;
+    std::optional<ui::Color> color;
     if (auto cell = menu.cellForItemAtIndexPath(ui::IndexPath::forItem(i, 0))) {
       std::vector<std::string> texts;
       for (const Line& line : ScreenRenderer::cellLines(*cell)) {
+        if (!color) color = line.leftColor ? line.leftColor : line.rightColor;
         texts.push_back(joined(line.left, " "));
         texts.push_back(joined(line.right, " "));
       }
       glyphs = joined(texts, " ");
     }
+    if (selected == i) selectedColor = color;
     std::string text = std::to_string(i + 1);
     if (!glyphs.empty()) text += " " + glyphs;
     text = selected == i ? "[" + text + "]" : " " + text + " ";
     text = ScreenRenderer::fit(text, static_cast<std::size_t>(slot));
     long x = static_cast<long>(i) * slot + (slot - static_cast<long>(widthOf(text))) / 2;
+    canvas.setColor(color);
     canvas.drawText(x, y, text);
   }
-  std::string bar;
   for (long c = 0; c < width; ++c) {
     auto segment = static_cast<std::size_t>(std::min(c / slot, static_cast<long>(count) - 1));
-    bar += selected == segment ? kIndicator : kRule;
+    canvas.setColor(selected == segment ? selectedColor : std::nullopt);
+    canvas.drawText(c, y + 1, selected == segment ? kIndicator : kRule);
   }
-  canvas.drawText(0, y + 1, bar);
+  canvas.setColor(std::nullopt);
 }
 
 const ui::RefreshControl* refreshControlOf(const ui::ScrollView& list) {
@@ -546,7 +558,12 @@ std::vector<Line> ScreenRenderer::cellLines(const ui::View& cell) {
     std::stable_sort(group.begin(), group.end(),
                      [](const Item& a, const Item& b) { return a.minX < b.minX; });
     Line line;
-    for (auto& item : group) (item.right ? line.right : line.left).push_back(std::move(item.text));
+    for (auto& item : group) {
+      auto& side = item.right ? line.right : line.left;
+      auto& color = item.right ? line.rightColor : line.leftColor;
+      if (side.empty()) color = item.color;
+      side.push_back(std::move(item.text));
+    }
     lines.push_back(std::move(line));
   }
   return lines;

@@ -17,7 +17,9 @@
 // frames share a line are joined, the ones on the right half of the cell
 // (or right-aligned) at the right edge. A running spinner is drawn as "…".
 // A presented alert is a box over the middle with its title, message and
-// buttons, the focused one in brackets.
+// buttons, the focused one in brackets. Texts take their labels' colours
+// (the values, "tap for details >", section headers) and the selected menu
+// segment its tint; the terminal shows them as far as it can.
 //
 // Every text goes through the canvas, which escapes control characters and
 // cuts lines at the edge; texts are also cut to a bounded length first, so
@@ -63,6 +65,10 @@ class ScreenRenderer {
   struct Line {
     std::vector<std::string> left;
     std::vector<std::string> right;
+    // The colours of the first text on each side (a label's text colour, a
+    // symbol's tint).
+    std::optional<ui::Color> leftColor = std::nullopt;
+    std::optional<ui::Color> rightColor = std::nullopt;
     friend bool operator==(const Line&, const Line&) = default;
   };
   // The lines of a cell (or any view) from its shown labels, spinners and

@@ -7,7 +7,25 @@
 namespace ui {
 
 Canvas::Canvas(std::size_t width, std::size_t height)
-    : width_(width), height_(height), cells_(height, std::vector<std::string>(width, " ")) {}
+    : width_(width),
+      height_(height),
+      cells_(height, std::vector<std::string>(width, " ")),
+      colors_(height, std::vector<int>(width, -1)) {}
+
+void Canvas::setColor(std::optional<Color> color) {
+  if (!color) {
+    pen_ = -1;
+    return;
+  }
+  auto known = std::find(palette_.begin(), palette_.end(), *color);
+  if (known == palette_.end()) known = palette_.insert(palette_.end(), *color);
+  pen_ = static_cast<int>(known - palette_.begin());
+}
+
+std::optional<Color> Canvas::colorAt(std::size_t x, std::size_t y) const {
+  if (y >= height_ || x >= width_ || colors_[y][x] < 0) return std::nullopt;
+  return palette_[static_cast<std::size_t>(colors_[y][x])];
+}
 
 std::string Canvas::displayText(std::string_view text) {
   std::string out;
@@ -21,6 +39,9 @@ std::size_t Canvas::displayWidth(std::string_view text) {
 
 void Canvas::put(long x, long y, const core::DisplayCharacter& unit) {
   auto& row = cells_[static_cast<std::size_t>(y)];
+  auto& colors = colors_[static_cast<std::size_t>(y)];
+  for (long k = x; k < x + static_cast<long>(unit.width) && k < static_cast<long>(width_); ++k)
+    colors[static_cast<std::size_t>(k)] = pen_;
   auto at = [&](long c) -> std::string& { return row[static_cast<std::size_t>(c)]; };
   long width = static_cast<long>(unit.width);
   long last = x + width - 1;
@@ -65,6 +86,9 @@ std::size_t Canvas::drawText(long x, long y, std::string_view text,
 
 void Canvas::clear() {
   for (auto& row : cells_) std::fill(row.begin(), row.end(), " ");
+  for (auto& row : colors_) std::fill(row.begin(), row.end(), -1);
+  palette_.clear();
+  pen_ = -1;
 }
 
 void Canvas::pushClip(const CellRect& rect) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/DisplayText.h"
+#include "platform/ui/Color.h"
 
 namespace ui {
 
@@ -34,6 +35,14 @@ class Canvas {
   std::size_t drawText(long x, long y, std::string_view text,
                        std::optional<std::size_t> maxWidth = std::nullopt);
   void clear();
+
+  // Texts drawn from now on take this colour (nothing: the terminal's own).
+  void setColor(std::optional<Color> color);
+  // The colour of a cell, or nothing for the terminal's own.
+  std::optional<Color> colorAt(std::size_t x, std::size_t y) const;
+  // What cell (x, y) holds: one character, a blank, or nothing for the right
+  // half of a wide character.
+  const std::string& cellText(std::size_t x, std::size_t y) const { return cells_[y][x]; }
 
   // Drawing is limited to the intersection of the clip rectangles pushed.
   void pushClip(const CellRect& rect);
@@ -56,6 +65,10 @@ class Canvas {
   std::size_t height_;
   // A cell holds one character; the right half of a wide one is empty.
   std::vector<std::vector<std::string>> cells_;
+  // Per cell an index into palette_, or -1.
+  std::vector<std::vector<int>> colors_;
+  std::vector<Color> palette_;
+  int pen_ = -1;
   std::vector<CellRect> clips_;
 };
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -169,6 +171,92 @@ std::optional<KeyCode> csiKey(std::string_view params, char final) {
 
 }  // namespace
 
+// ---- Colours ----
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The xterm values of the 8 standard colours and their bright forms.
+constexpr Rgb kStandard[16] = {
+    {0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
+    {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
+    {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+    {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+int channel(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+int nearestStandard(const Rgb& c) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    long dr = c.r - kStandard[i].r, dg = c.g - kStandard[i].g, db = c.b - kStandard[i].b;
+    long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+bool contains(const char* text, const char* part) {
+  return text != nullptr && std::strstr(text, part) != nullptr;
+}
+
+bool startsWith(const char* text, const char* start) {
+  return text != nullptr && std::strncmp(text, start, std::strlen(start)) == 0;
+}
+
+}  // namespace
+
+ColorMode colorModeFromEnvironment() {
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && *noColor != '\0') return ColorMode::None;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return ColorMode::None;
+  const char* colorTerm = std::getenv("COLORTERM");
+  if (colorTerm != nullptr &&
+      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+    return ColorMode::TrueColor;
+  if (contains(term, "256color")) return ColorMode::Palette256;
+  for (const char* known : {"xterm", "screen", "tmux", "rxvt", "linux"}) {
+    if (startsWith(term, known)) return ColorMode::Basic;
+  }
+  return contains(term, "color") ? ColorMode::Basic : ColorMode::None;
+}
+
+std::string colorEscape(const std::optional<Color>& color, ColorMode mode) {
+  if (mode == ColorMode::None) return {};
+  if (!color || color->alpha() <= 0) return "\x1b[39m";
+  double high = std::max({color->red(), color->green(), color->blue()});
+  double low = std::min({color->red(), color->green(), color->blue()});
+  if (high - low < 0.2) return "\x1b[39m";
+  Rgb c{channel(color->red()), channel(color->green()), channel(color->blue())};
+  switch (mode) {
+    case ColorMode::TrueColor:
+      return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
+             std::to_string(c.b) + "m";
+    case ColorMode::Palette256: {
+      auto cube = [](int v) { return static_cast<int>(std::lround(v / 255.0 * 5)); };
+      int index = 16 + 36 * cube(c.r) + 6 * cube(c.g) + cube(c.b);
+      return "\x1b[38;5;" + std::to_string(index) + "m";
+    }
+    case ColorMode::Basic: {
+      int index = nearestStandard(c);
+      return "\x1b[" + std::to_string(index < 8 ? 30 + index : 90 + index - 8) + "m";
+    }
+    case ColorMode::None:
+      break;
+  }
+  return {};
+}
+
 // ---- KeyParser ----
 
 bool KeyParser::step(std::vector<Key>& out) {
@@ -309,18 +397,30 @@ std::optional<std::pair<std::size_t, std::size_t>> Terminal::size() const {
   return std::make_pair(static_cast<std::size_t>(ws.ws_col), static_cast<std::size_t>(ws.ws_row));
 }
 
-std::string Terminal::frameBytes(const Canvas& canvas) {
+std::string Terminal::frameBytes(const Canvas& canvas, ColorMode mode) {
   std::string out;
   for (std::size_t y = 0; y < canvas.height(); ++y) {
     out += y == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(y + 1) + ";1H";
-    out += canvas.line(y);
+    if (mode == ColorMode::None) {
+      out += canvas.line(y);
+    } else {
+      const std::string own = colorEscape(std::nullopt, mode);
+      std::string pen = own;
+      for (std::size_t x = 0; x < canvas.width(); ++x) {
+        std::string wanted = colorEscape(canvas.colorAt(x, y), mode);
+        if (wanted != pen) out += wanted;
+        pen = std::move(wanted);
+        out += canvas.cellText(x, y);
+      }
+      if (pen != own) out += own;
+    }
     out += "\x1b[K";
   }
   return out;
 }
 
-void Terminal::drawFrame(const Canvas& canvas) {
-  write(frameBytes(canvas));
+void Terminal::drawFrame(const Canvas& canvas, ColorMode mode) {
+  write(frameBytes(canvas, mode));
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -333,6 +433,7 @@ struct TerminalPresentation::Shared {
   Shared(int in, int out) : terminal(in, out) {}
 
   Terminal terminal;
+  ColorMode colors = ColorMode::None;
   KeyHandler keyHandler;
   FrameRenderer renderer;
   int wakeRead = -1;
@@ -412,6 +513,7 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
   s.wakeWrite = fds[1];
   g_signalCount = 0;
   g_endingSignal = 0;
+  s.colors = colorModeFromEnvironment();
   g_wakeFd = s.wakeWrite;
   followTerminalSize(s.terminal);
   for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
@@ -436,7 +538,7 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
           ViewRenderer::renderFitting(*window, canvas);
         }
       }
-      st.terminal.drawFrame(canvas);
+      st.terminal.drawFrame(canvas, st.colors);
     }
   });
 

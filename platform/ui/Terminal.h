@@ -88,6 +88,21 @@ class KeyParser {
   bool lastWasCR_ = false;
 };
 
+// How many colours the terminal shows, as the environment says: none when
+// NO_COLOR is set (to anything but nothing) or TERM is unset or "dumb";
+// true colour when COLORTERM is "truecolor" or "24bit"; 256 colours when
+// TERM names a 256-colour terminal ("xterm-256color"); else the 8 standard
+// colours for the terminals that have them (TERM "xterm", "screen", "tmux",
+// "rxvt", "linux" or containing "color"), none for the others.
+enum class ColorMode { None, Basic, Palette256, TrueColor };
+ColorMode colorModeFromEnvironment();
+
+// The escape that makes the text after it take the colour (the terminal's
+// own for nothing), in the mode. Greys, the theme's text colours, keep the
+// terminal's own text colour, so that they read on a light background as on
+// a dark one; clear is no colour.
+std::string colorEscape(const std::optional<Color>& color, ColorMode mode);
+
 class Terminal {
  public:
   explicit Terminal(int inputFd = 0, int outputFd = 1);
@@ -100,11 +115,13 @@ class Terminal {
   bool isRaw() const { return raw_; }
   // (columns, rows), or nothing when the terminal does not say.
   std::optional<std::pair<std::size_t, std::size_t>> size() const;
-  void drawFrame(const Canvas& canvas);
+  void drawFrame(const Canvas& canvas, ColorMode mode = ColorMode::None);
 
   // The bytes of one frame: each row at its position ("\x1b[H" for the
-  // first, "\x1b[<row>;1H" for the others) followed by clear-to-end-of-line.
-  static std::string frameBytes(const Canvas& canvas);
+  // first, "\x1b[<row>;1H" for the others) followed by clear-to-end-of-line;
+  // with colours, each change of colour in a row is an escape, and a row
+  // that ends in colour goes back to the terminal's own before its end.
+  static std::string frameBytes(const Canvas& canvas, ColorMode mode = ColorMode::None);
 
   int inputFd() const { return in_; }
 
