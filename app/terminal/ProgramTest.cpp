@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "app/terminal/TerminalTestSupport.h"
+#include "platform/core/DisplayText.h"
 
 namespace {
 
@@ -367,6 +369,65 @@ TEST_F(ProgramTest, TheErrorsOfTheRunAreSummedUpOnceTheTerminalIsBack) {
   EXPECT_NE(after.find(" logged in " + dir + "/QVSInternal.log\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find(" error"), std::string::npos) << after;
   EXPECT_NE(readFile(dir + "/QVSInternal.log").find("/nonexistent/feed"), std::string::npos);
+}
+
+// The sample feed with one bearer whose access point name holds a
+// character of each width class and each invisible character.
+std::string writeFeedWithAccessPointName(const std::string& dir, const std::string& apn) {
+  std::string inner = std::string("\x08\x01\x1a") + static_cast<char>(apn.size()) + apn;
+  std::string payload = std::string("\x08\x80\x89\xaf\x9d\xfd\x31\x10\x01\x1a") +
+                        static_cast<char>(inner.size()) + inner;
+  static const char* hex = "0123456789abcdef";
+  std::string record = "0x3CD50D ";
+  for (unsigned char b : payload) {
+    record += hex[b >> 4];
+    record += hex[b & 15];
+  }
+  std::istringstream sample(readFile(QVS_SAMPLE_FEED));
+  std::string feed;
+  for (std::string line; std::getline(sample, line);)
+    feed += (line.rfind("0x3CD50D ", 0) == 0 ? record : line) + "\n";
+  std::string path = dir + "/wide.feed";
+  std::ofstream(path) << feed;
+  return path;
+}
+
+TEST_F(ProgramTest, WideAndInvisibleCharactersOfAPayloadLeaveTheLayoutIntact) {
+  const std::string apn =
+      "\U0001F680\u2615\u231A\U0001F1E9\U0001F1EA\u4E2D\uFF21e\u0301|"
+      "\u200B\uFEFF\u00AD\u200F\u061C\u202E|end";
+  std::string feed = writeFeedWithAccessPointName(dir, apn);
+  Program program(dir, Start::Alone, kRows, [&] { ::setenv("QVS_METRIC_FEED", feed.c_str(), 1); });
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("2");
+  ASSERT_TRUE(program.waitForText("> SIM Files")) << program.screen();
+  for (int i = 0; i < 30 && program.pickedRow() != "> Active Bearers"; ++i)
+    program.sendAndWaitForMove(kDown);
+  ASSERT_EQ(program.pickedRow(), "> Active Bearers") << program.screen();
+  program.send("\r");
+  ASSERT_TRUE(program.waitForText("|end\n")) << program.screen();
+
+  std::istringstream rows(program.screen());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(rows, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(lines.front(), "< All Metrics");
+  EXPECT_EQ(lines.back().rfind("\u2191\u2193 pick", 0), 0u) << lines.back();
+  auto row = std::find_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("|end") != std::string::npos; });
+  ASSERT_NE(row, lines.end());
+  // The value ends at the right edge: every character took the cells the
+  // terminal gives it, and the invisible ones show as escapes.
+  EXPECT_EQ(core::displayWidth(*row), static_cast<std::size_t>(kColumns)) << *row;
+  EXPECT_NE(row->find("\U0001F680\u2615\u231A\U0001F1E9\U0001F1EA\u4E2D\uFF21e\u0301|"
+                      "\\u200b\\ufeff\\xad\\u200f\\u061c\\u202e|end"),
+            std::string::npos)
+      << *row;
+  for (const char* raw : {"\u200B", "\uFEFF", "\u00AD", "\u200F", "\u061C", "\u202E"})
+    EXPECT_EQ(program.output().find(raw), std::string::npos);
+  program.send("q");
+  EXPECT_TRUE(program.waitForExit().has_value());
 }
 
 TEST_F(ProgramTest, WithoutATerminalItEndsAtOnceWithAnError) {
