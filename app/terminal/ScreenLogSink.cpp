@@ -82,7 +82,8 @@ void ScreenLogSink::write(const oslog::Entry& entry) {
   }
 }
 
-std::string ScreenLogSink::errorSummary(std::size_t errors, const std::optional<std::string>& file) {
+std::string ScreenLogSink::errorSummary(std::size_t errors,
+                                        const std::optional<std::string>& file) {
   std::string line = std::to_string(errors) + (errors == 1 ? " error was" : " errors were");
   return line + (file ? " logged in " + *file : " logged");
 }

@@ -595,10 +595,9 @@ void ScreenRenderer::render(const ui::Window& window, ui::Canvas& canvas, const 
   for (std::size_t k = 0; k < loose.size() && looseTop + static_cast<long>(k) < helpRow; ++k) {
     drawLine(canvas, looseTop + static_cast<long>(k), "  ", Line{{loose[k]}, {}});
   }
-  canvas.drawText(
-      0, helpRow,
-      fit(helpText(screen, static_cast<std::size_t>(width), state.status),
-          static_cast<std::size_t>(width)));
+  canvas.drawText(0, helpRow,
+                  fit(helpText(screen, static_cast<std::size_t>(width), state.status),
+                      static_cast<std::size_t>(width)));
   if (screen.alert != nullptr) drawAlert(*screen.alert, state.alertFocus, canvas);
 }
 

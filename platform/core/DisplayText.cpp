@@ -21,7 +21,8 @@ bool mustEscape(char32_t cp, bool first) {
   if (u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL)) return true;
   if (!u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
   if (first) return true;
-  auto gcb = static_cast<UGraphemeClusterBreak>(u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK));
+  auto gcb =
+      static_cast<UGraphemeClusterBreak>(u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK));
   return gcb != U_GCB_EXTEND && gcb != U_GCB_ZWJ;
 }
 

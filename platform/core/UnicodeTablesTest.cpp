@@ -71,7 +71,8 @@ BreakCase parseBreakLine(const std::string& line, std::set<std::string>& rules) 
     }
   }
   std::string comment = line.substr(line.find('#') + 1);
-  for (std::size_t at = comment.find('['); at != std::string::npos; at = comment.find('[', at + 1)) {
+  for (std::size_t at = comment.find('['); at != std::string::npos;
+       at = comment.find('[', at + 1)) {
     std::string rule = comment.substr(at + 1, comment.find(']', at) - at - 1);
     if (rule != "0.2" && rule != "0.3") rules.insert(rule);
   }
@@ -79,8 +80,8 @@ BreakCase parseBreakLine(const std::string& line, std::set<std::string>& rules) 
 }
 
 TEST(UnicodeTablesTest, GraphemeBreaksOfUnicodesTestLinesForEachRule) {
-  std::vector<std::string> lines = readLines(std::string(kUnicodeData) +
-                                             "/auxiliary/GraphemeBreakTest.txt");
+  std::vector<std::string> lines =
+      readLines(std::string(kUnicodeData) + "/auxiliary/GraphemeBreakTest.txt");
   ASSERT_FALSE(lines.empty()) << "Unicode's GraphemeBreakTest.txt is missing (unicode-data)";
   std::map<std::string, std::size_t> perRule;
   std::size_t checked = 0;
@@ -111,7 +112,7 @@ char32_t firstCodePoint(const std::string& line) {
 TEST(UnicodeTablesTest, WidthsFollowEastAsianWidthAndEmojiPresentation) {
   struct Sample {
     std::string file;
-    std::string marker;    // what the line holds after the code points
+    std::string marker;  // what the line holds after the code points
     std::size_t width;
   } samples[] = {
       {"/EastAsianWidth.txt", ";W ", 2},
@@ -145,29 +146,29 @@ TEST(UnicodeTablesTest, TerminalTextOfEachWidthClassAndInvisibleCharacter) {
     std::size_t width;
   } cases[] = {
       {"abc", "abc", 3},
-      {"\U0001F680", "\U0001F680", 2},                                  // rocket
-      {"\u2615", "\u2615", 2},                                          // hot beverage
-      {"\u231A", "\u231A", 2},                                          // watch
-      {"\U0001F1E9\U0001F1EA", "\U0001F1E9\U0001F1EA", 2},              // a flag
-      {"\u2764\uFE0F", "\u2764\uFE0F", 2},                              // emoji by FE0F
-      {"\u2764", "\u2764", 1},                                          // text style
-      {"\u231A\uFE0E", "\u231A\uFE0E", 2},                              // wide whatever FE0E
+      {"\U0001F680", "\U0001F680", 2},                      // rocket
+      {"\u2615", "\u2615", 2},                              // hot beverage
+      {"\u231A", "\u231A", 2},                              // watch
+      {"\U0001F1E9\U0001F1EA", "\U0001F1E9\U0001F1EA", 2},  // a flag
+      {"\u2764\uFE0F", "\u2764\uFE0F", 2},                  // emoji by FE0F
+      {"\u2764", "\u2764", 1},                              // text style
+      {"\u231A\uFE0E", "\u231A\uFE0E", 2},                  // wide whatever FE0E
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
-       2},                                                              // ZWJ kept
-      {"\u4E2D\u6587", "\u4E2D\u6587", 4},                              // wide
-      {"\uFF21", "\uFF21", 2},                                          // fullwidth A
-      {"e\u0301", "e\u0301", 1},                                        // mark on a base
-      {"\u0301x", " \u0301x", 2},                                       // mark alone: on a blank
-      {"a\u200Bb", "a\\u200bb", 8},                                     // zero width space
-      {"\uFEFFx", "\\ufeffx", 7},                                       // byte order mark
-      {"co\u00ADop", "co\\xadop", 8},                                   // soft hyphen
-      {"\u200Fx", "\\u200fx", 7},                                       // right-to-left mark
-      {"\u061Cx", "\\u061cx", 7},                                       // Arabic letter mark
-      {"\u202Eevil", "\\u202eevil", 10},                                // bidi override
-      {"\u2066x\u2069", "\\u2066x\\u2069", 13},                         // bidi isolates
-      {"\x1b[2J", "\\x1b[2J", 7},                                       // ESC
-      {"a\xFF", "a\\xff", 5},                                           // not UTF-8
-      {"\u2028", "\\u2028", 6},                                         // line separator
+       2},                                       // ZWJ kept
+      {"\u4E2D\u6587", "\u4E2D\u6587", 4},       // wide
+      {"\uFF21", "\uFF21", 2},                   // fullwidth A
+      {"e\u0301", "e\u0301", 1},                 // mark on a base
+      {"\u0301x", " \u0301x", 2},                // mark alone: on a blank
+      {"a\u200Bb", "a\\u200bb", 8},              // zero width space
+      {"\uFEFFx", "\\ufeffx", 7},                // byte order mark
+      {"co\u00ADop", "co\\xadop", 8},            // soft hyphen
+      {"\u200Fx", "\\u200fx", 7},                // right-to-left mark
+      {"\u061Cx", "\\u061cx", 7},                // Arabic letter mark
+      {"\u202Eevil", "\\u202eevil", 10},         // bidi override
+      {"\u2066x\u2069", "\\u2066x\\u2069", 13},  // bidi isolates
+      {"\x1b[2J", "\\x1b[2J", 7},                // ESC
+      {"a\xFF", "a\\xff", 5},                    // not UTF-8
+      {"\u2028", "\\u2028", 6},                  // line separator
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -181,10 +181,9 @@ struct Rgb {
 
 // The xterm values of the 8 standard colours and their bright forms.
 constexpr Rgb kStandard[16] = {
-    {0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
-    {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
-    {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-    {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+    {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},   {0, 0, 238}, {205, 0, 205},
+    {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 int channel(double v) {
@@ -468,8 +467,7 @@ void terminateApplication() {
 void followTerminalSize(const Terminal& terminal) {
   auto size = terminal.size();
   if (!size) return;
-  Rect bounds{0, 0,
-              std::max(kMinimumWidth, static_cast<double>(size->first) * kPointsPerColumn),
+  Rect bounds{0, 0, std::max(kMinimumWidth, static_cast<double>(size->first) * kPointsPerColumn),
               std::max(kMinimumHeight, static_cast<double>(size->second) * kPointsPerRow)};
   Screen& screen = Screen::mainScreen();
   if (screen.bounds() == bounds) return;
