@@ -1,8 +1,10 @@
 #pragma once
-// Decoding one code point of a UTF-8 text, strictly: overlong forms,
-// surrogates, values above U+10FFFF and cut-off sequences are no code point.
+// One code point of a UTF-8 text: decoded strictly (overlong forms,
+// surrogates, values above U+10FFFF and cut-off sequences are no code
+// point), and appended (what is no code point as U+FFFD).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace core::utf8 {
@@ -42,6 +44,25 @@ inline Decoded decode(std::string_view text, std::size_t at) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
   return {cp, length};
+}
+
+inline void append(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 }  // namespace core::utf8
