@@ -332,8 +332,11 @@ TEST_F(ProgramTest, SuspendGivesTheTerminalBackAndResumeRedrawsInRawMode) {
   program.send("\x1a");  // Ctrl-Z
   ASSERT_TRUE(program.waitUntilStopped(true));
   EXPECT_TRUE(terminalModesAreTheirOwn(program.master()));
+  // What it wrote before it stopped may still be on its way.
+  ASSERT_TRUE(program.waitForScreen([&](const std::string&) {
+    return program.output().rfind("\x1b[?25h\x1b[?1049l") != std::string::npos;
+  }));
   std::size_t left = program.output().rfind("\x1b[?25h\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos);
   EXPECT_EQ(program.output().find("\x1b[H", left), std::string::npos);
 
   program.signal(SIGCONT);
