@@ -16,6 +16,8 @@ if(QVS_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Unicode's tables (text segmentation, widths) and the date formatter.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
 
 # qvs_library(NAME SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir])
 # A library whose headers are included relative to the repository root

@@ -46,7 +46,8 @@ TEST(HelpersTest, MillisecondsDateStringShowsWholeSecondsInTheCurrentZone) {
       {Number::fromInt32(0), "12/31/1969 16:00:00 PST"},
       {Number::fromInt64(1500), "12/31/1969 16:00:01 PST"},
       {Number::fromDouble(1999.0), "12/31/1969 16:00:01 PST"},
-      {Number::fromInt64(-1), "12/31/1969 15:59:59 PST"},
+      // The locale's zone names start in 1970; before, the offset stands.
+      {Number::fromInt64(-1), "12/31/1969 15:59:59 GMT-8"},
       {Number::fromUInt64(1'700'000'000'000), "11/14/2023 14:13:20 PST"},
       {Number::fromInt64(1'690'000'000'000), "07/21/2023 21:26:40 PDT"},
       {Number::fromBool(true), "12/31/1969 16:00:00 PST"},

@@ -78,6 +78,7 @@ class AllMetricsViewController : public RootViewController,
                                                           std::size_t section) override;
   void didSelectItemAtIndexPath(ui::CollectionView& collectionView,
                                 const ui::IndexPath& indexPath) override;
+  bool handlesSelection() const override { return true; }
 
  private:
   static std::shared_ptr<ui::CollectionView> makeCollectionView();

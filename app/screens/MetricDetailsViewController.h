@@ -70,6 +70,7 @@ class MetricDetailsViewController : public RootViewController,
                                                           std::size_t section) override;
   void didSelectItemAtIndexPath(ui::CollectionView& collectionView,
                                 const ui::IndexPath& indexPath) override;
+  bool handlesSelection() const override { return true; }
 
  private:
   void configureCell(const metrics::MetricItem& item, SecondVCCell& cell, std::size_t section,

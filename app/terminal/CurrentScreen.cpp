@@ -19,6 +19,19 @@ ui::ViewController* firstPresented(ui::ViewController& controller) {
   return nullptr;
 }
 
+// The topmost alert whose view the window holds. A controller that
+// presented an alert and then left the screen (a menu switch that ended
+// right after) no longer leads to it, but the alert still covers the window.
+ui::AlertController* alertInWindow(const ui::Window& window) {
+  const auto& layers = window.subviews();
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    for (const auto& view : (*layer)->subviews()) {
+      if (auto* alert = dynamic_cast<ui::AlertController*>(view->viewController())) return alert;
+    }
+  }
+  return nullptr;
+}
+
 ui::NavigationController* findNavigation(ui::ViewController& controller) {
   if (auto* nav = dynamic_cast<ui::NavigationController*>(&controller)) return nav;
   for (const auto& child : controller.childViewControllers()) {
@@ -71,6 +84,7 @@ CurrentScreen CurrentScreen::of(const ui::Window& window) {
     }
     content = presented;
   }
+  if (screen.alert == nullptr) screen.alert = alertInWindow(window);
   screen.navigation = findNavigation(*content);
   screen.top = screen.navigation != nullptr ? screen.navigation->topViewController() : content;
   if (screen.top == nullptr) return screen;

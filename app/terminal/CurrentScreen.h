@@ -26,7 +26,8 @@ struct CurrentScreen {
   // The navigation stack's top controller, else the window's root (or what
   // a full-screen presentation shows).
   ui::ViewController* top = nullptr;
-  // The topmost presented alert, which takes every key while it shows.
+  // The topmost presented alert, which takes every key while it shows, also
+  // when the controller that presented it has since left the screen.
   ui::AlertController* alert = nullptr;
   // The screen's list: exactly one of table and collection, or neither.
   ui::TableView* table = nullptr;

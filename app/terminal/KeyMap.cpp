@@ -11,7 +11,13 @@ namespace {
 using ui::terminal::Key;
 using ui::terminal::KeyCode;
 
-constexpr long kPage = 5;
+// A page is what the list shows at once, less one row kept in sight.
+long pageSize(const CurrentScreen& screen) {
+  std::size_t shown = 0;
+  if (screen.table != nullptr) shown = screen.table->indexPathsForVisibleRows().size();
+  if (screen.collection != nullptr) shown = screen.collection->indexPathsForVisibleItems().size();
+  return std::max(1L, static_cast<long>(shown) - 1);
+}
 
 // 1 .. 9 as 0 .. 8.
 std::optional<long> digitIndex(const Key& key) {
@@ -32,6 +38,7 @@ bool fullyInside(const ui::Rect& rect, const ui::Rect& visible) {
 }  // namespace
 
 bool KeyMap::handle(const Key& key, ui::Window& window) {
+  status_.clear();
   if (isCharacter(key, "q")) {
     if (ui::Application* app = ui::Application::sharedApplication()) app->terminate();
     return true;
@@ -45,9 +52,9 @@ bool KeyMap::handle(const Key& key, ui::Window& window) {
     case KeyCode::Down:
       return moveSelection(screen, 1, false);
     case KeyCode::PageUp:
-      return moveSelection(screen, -kPage, false);
+      return moveSelection(screen, -pageSize(screen), false);
     case KeyCode::PageDown:
-      return moveSelection(screen, kPage, false);
+      return moveSelection(screen, pageSize(screen), false);
     case KeyCode::Home:
       return moveSelection(screen, -1, true);
     case KeyCode::End:
@@ -66,8 +73,7 @@ bool KeyMap::handle(const Key& key, ui::Window& window) {
     case KeyCode::Character:
       if (key.text == "d") return deleteSelected(screen);
       if (key.text == "b") return goBack(screen);
-      if (key.text == "r")
-        return screen.list() != nullptr && screen.list()->simulatePullToRefresh();
+      if (key.text == "r") return refresh(screen);
       return false;
     default:
       return false;
@@ -79,7 +85,15 @@ ViewState KeyMap::viewState(const ui::Window& window) {
   ViewState state;
   state.selected = selection(screen);
   if (screen.alert != nullptr && focusedAlert_.is(screen.alert)) state.alertFocus = alertFocus_;
+  state.status = status_;
   return state;
+}
+
+bool KeyMap::refresh(const CurrentScreen& screen) {
+  if (screen.list() == nullptr || !screen.list()->simulatePullToRefresh()) return false;
+  // A refresh that ends at once leaves nothing on the screen to show it.
+  status_ = "refreshed";
+  return true;
 }
 
 bool KeyMap::handleAlert(const Key& key, ui::AlertController& alert) {

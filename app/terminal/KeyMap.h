@@ -1,11 +1,14 @@
 #pragma once
 // Turns keys into the touches a user gives the screens.
 //
-//   up / down, page up / page down, home / end   pick a row or card
+//   up / down, page up / page down, home / end   pick a row or card (a page:
+//                                                the rows the list shows)
 //   enter                                        tap the picked row or card
 //   d, delete                                    swipe the picked row and tap
 //                                                its delete action
-//   r                                            pull to refresh
+//   r                                            pull to refresh ("refreshed"
+//                                                on the key line until the
+//                                                next key)
 //   1 .. 9                                       tap that menu bar segment
 //   left / right                                 tap the segment beside the
 //                                                selected one
@@ -54,6 +57,7 @@ class KeyMap {
   bool tapMenu(const CurrentScreen& screen, long index);
   bool stepMenu(const CurrentScreen& screen, long delta);
   bool goBack(const CurrentScreen& screen);
+  bool refresh(const CurrentScreen& screen);
 
   // The picked row of the screen's list (the first one at first), or
   // nothing for a list without rows.
@@ -65,6 +69,7 @@ class KeyMap {
   std::vector<Remembered> remembered_;
   ui::WeakRef<ui::AlertController> focusedAlert_;
   std::size_t alertFocus_ = 0;
+  std::string status_;
 };
 
 }  // namespace qvs::terminal

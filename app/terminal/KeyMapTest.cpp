@@ -79,8 +79,11 @@ TEST_F(KeyMapTest, ArrowsPickRowsAndEnterTapsThePickedOneEvenOffScreen) {
   EXPECT_TRUE(press(kEnter));
   EXPECT_GT(app->shell->rows->table->contentOffset().y, 0);
   EXPECT_FALSE(press(kDown));
+  // A page is the rows the table shows, less one kept in sight.
+  std::size_t shown = app->shell->rows->table->indexPathsForVisibleRows().size();
+  ASSERT_GT(shown, 2u);
   EXPECT_TRUE(press(Key::of(KeyCode::PageUp)));
-  EXPECT_EQ(picked(), ui::IndexPath::forRow(14, 0));
+  EXPECT_EQ(picked(), ui::IndexPath::forRow(19 - (shown - 1), 0));
   EXPECT_TRUE(press(Key::of(KeyCode::Home)));
   EXPECT_TRUE(press(kEnter));
   EXPECT_THAT(app->shell->rows->tapped, ElementsAre(2, 19, 0));

@@ -1,17 +1,23 @@
 // QVSInternal itself under a pseudo-terminal, as a person runs it: keys go
 // in, and the frames that come out are read back as screen text. It opens
 // All Metrics, opens a card, drills into a nested value, goes back twice and
-// quits; and without a terminal it ends at once with an error.
+// quits; it follows the terminal's size, gives the terminal back while
+// suspended, ends with 128 + the signal's number after a signal and sums up
+// the errors of the run on standard error; and without a terminal it ends at
+// once with an error.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "app/terminal/TerminalTestSupport.h"
+#include "platform/core/DisplayText.h"
 
 namespace {
 
@@ -51,26 +58,99 @@ void setChildEnvironment(const std::string& dir) {
   ::setenv("TZ", "UTC", 1);
 }
 
+// In the child of forkpty (the session leader, like a shell): starts the
+// program in a process group of its own in the foreground, hands its
+// process ID up the pipe and ends as the program ends.
+[[noreturn]] void runAsJob(int pidPipe) {
+  pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(0, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    ::close(pidPipe);
+    ::execl(QVS_PROGRAM_PATH, QVS_PROGRAM_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::setpgid(job, job);
+  (void)!::write(pidPipe, &job, sizeof job);
+  ::close(pidPipe);
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool terminalModesAreTheirOwn(int master) {
+  termios modes{};
+  return ::tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
+         (modes.c_lflag & ICANON) != 0;
+}
+
+// How the program is started: as the session's only process, or as a job
+// of a shell, in a process group of its own beside the shell's (the shell
+// then passes on its exit status), so that Ctrl-Z can stop it.
+enum class Start { Alone, AsJob };
+
 class Program {
  public:
-  explicit Program(const std::string& dir) {
+  explicit Program(const std::string& dir, Start start = Start::Alone, int rows = kRows,
+                   const std::function<void()>& settings = nullptr) {
     struct winsize size {};
     size.ws_col = kColumns;
-    size.ws_row = kRows;
+    size.ws_row = static_cast<unsigned short>(rows);
+    int pidPipe[2];
+    if (::pipe(pidPipe) != 0) return;
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       setChildEnvironment(dir);
+      if (settings) settings();
+      if (start == Start::AsJob) runAsJob(pidPipe[1]);
       ::execl(QVS_PROGRAM_PATH, QVS_PROGRAM_PATH, static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    terminal_.emplace(master_, kRows);
+    ::close(pidPipe[1]);
+    program_ = pid_;
+    if (start == Start::AsJob && ::read(pidPipe[0], &program_, sizeof program_) != sizeof program_)
+      program_ = -1;
+    ::close(pidPipe[0]);
+    terminal_.emplace(master_, rows);
   }
   ~Program() {
     if (pid_ > 0 && !status_) {
+      ::kill(program_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) ::close(master_);
+  }
+
+  // Resizes the terminal; the kernel tells the program with SIGWINCH.
+  void resize(int columns, int rows) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    terminal_->setRows(rows);
+  }
+  void signal(int sig) { ASSERT_EQ(::kill(program_, sig), 0); }
+  // Whether the program process is stopped, within the deadline.
+  bool waitUntilStopped(bool stopped) {
+    auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+      std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      std::size_t at = all.rfind(") ");
+      if (at != std::string::npos && (all[at + 2] == 'T') == stopped) return true;
+      terminal_->pump(20);
+    }
+    return false;
   }
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
@@ -115,6 +195,7 @@ class Program {
 
  private:
   pid_t pid_ = -1;
+  pid_t program_ = -1;
   int master_ = -1;
   std::optional<qvs::terminal::testing::TerminalOutput> terminal_;
   std::optional<int> status_;
@@ -195,6 +276,161 @@ TEST_F(ProgramTest, BrowsesDrillsDownGoesBackAndQuitsRestoringTheTerminal) {
   EXPECT_NE(log.find("AllMetricsViewController - showing yolt items"), std::string::npos) << log;
   EXPECT_EQ(out.find("object saved"), std::string::npos);
   EXPECT_EQ(out.find("Default ["), std::string::npos);
+}
+
+TEST_F(ProgramTest, TheScreensFollowTheTerminalsSizeAndItsResizing) {
+  Program program(dir, Start::Alone, 24);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("2");
+  ASSERT_TRUE(program.waitForText("> SIM Files\n  Last updated: ")) << program.screen();
+  std::string small = program.screen();
+  std::size_t cards = count(small, "Last updated: ");
+  EXPECT_GE(cards, 5u) << small;
+
+  // Taller: more cards, down to the key line at the new bottom.
+  program.resize(kColumns, 60);
+  ASSERT_TRUE(program.waitForScreen([&](const std::string& s) {
+    return count(s, "Last updated: ") >= cards + 10;
+  })) << program.screen();
+  std::string tall = program.screen();
+  std::size_t keyLine = tall.rfind("\u2191\u2193 pick");
+  ASSERT_NE(keyLine, std::string::npos) << tall;
+  EXPECT_EQ(count(tall.substr(0, keyLine), "\n"), 59u) << tall;
+  EXPECT_NE(tall.substr(keyLine - 200, 200).find("Last updated: "), std::string::npos) << tall;
+
+  // And back: the frame has the new rows again.
+  program.resize(kColumns, 24);
+  ASSERT_TRUE(program.waitForScreen([&](const std::string& s) {
+    return count(s, "Last updated: ") == cards;
+  })) << program.screen();
+  program.send("q");
+  EXPECT_TRUE(program.waitForExit().has_value());
+}
+
+TEST_F(ProgramTest, ASignalEndsTheRunWith128PlusItsNumberAfterTheTerminalIsBack) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    Program program(dir);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+    program.signal(sig);
+    std::optional<int> status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << sig;
+    ASSERT_TRUE(WIFEXITED(*status)) << sig;
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + sig);
+    EXPECT_NE(program.output().rfind("\x1b[?25h\x1b[?1049l"), std::string::npos) << sig;
+    EXPECT_TRUE(terminalModesAreTheirOwn(program.master())) << sig;
+  }
+}
+
+TEST_F(ProgramTest, SuspendGivesTheTerminalBackAndResumeRedrawsInRawMode) {
+  Program program(dir, Start::AsJob);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  EXPECT_FALSE(terminalModesAreTheirOwn(program.master()));
+
+  program.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(program.waitUntilStopped(true));
+  EXPECT_TRUE(terminalModesAreTheirOwn(program.master()));
+  // What it wrote before it stopped may still be on its way.
+  ASSERT_TRUE(program.waitForScreen([&](const std::string&) {
+    return program.output().rfind("\x1b[?25h\x1b[?1049l") != std::string::npos;
+  }));
+  std::size_t left = program.output().rfind("\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(program.output().find("\x1b[H", left), std::string::npos);
+
+  program.signal(SIGCONT);
+  ASSERT_TRUE(program.waitUntilStopped(false));
+  ASSERT_TRUE(program.waitForScreen([&](const std::string&) {
+    std::size_t back = program.output().rfind("\x1b[?1049h");
+    return back != std::string::npos && back > left &&
+           program.output().find("\x1b[H", back) != std::string::npos;
+  }));
+  EXPECT_FALSE(terminalModesAreTheirOwn(program.master()));
+  // Keys act again instead of being printed.
+  program.send("2");
+  EXPECT_TRUE(program.waitForText("> SIM Files")) << program.screen();
+
+  program.send("q");
+  std::optional<int> status = program.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(terminalModesAreTheirOwn(program.master()));
+}
+
+TEST_F(ProgramTest, TheErrorsOfTheRunAreSummedUpOnceTheTerminalIsBack) {
+  Program program(dir, Start::Alone, kRows,
+                  [] { ::setenv("QVS_METRIC_FEED", "/nonexistent/feed", 1); });
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("q");
+  ASSERT_TRUE(program.waitForExit().has_value());
+  const std::string& out = program.output();
+  std::size_t left = out.rfind("\x1b[?25h\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  std::string after = out.substr(left);
+  EXPECT_NE(after.find(" logged in " + dir + "/QVSInternal.log\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find(" error"), std::string::npos) << after;
+  EXPECT_NE(readFile(dir + "/QVSInternal.log").find("/nonexistent/feed"), std::string::npos);
+}
+
+// The sample feed with one bearer whose access point name holds a
+// character of each width class and each invisible character.
+std::string writeFeedWithAccessPointName(const std::string& dir, const std::string& apn) {
+  std::string inner = std::string("\x08\x01\x1a") + static_cast<char>(apn.size()) + apn;
+  std::string payload = std::string("\x08\x80\x89\xaf\x9d\xfd\x31\x10\x01\x1a") +
+                        static_cast<char>(inner.size()) + inner;
+  static const char* hex = "0123456789abcdef";
+  std::string record = "0x3CD50D ";
+  for (unsigned char b : payload) {
+    record += hex[b >> 4];
+    record += hex[b & 15];
+  }
+  std::istringstream sample(readFile(QVS_SAMPLE_FEED));
+  std::string feed;
+  for (std::string line; std::getline(sample, line);)
+    feed += (line.rfind("0x3CD50D ", 0) == 0 ? record : line) + "\n";
+  std::string path = dir + "/wide.feed";
+  std::ofstream(path) << feed;
+  return path;
+}
+
+TEST_F(ProgramTest, WideAndInvisibleCharactersOfAPayloadLeaveTheLayoutIntact) {
+  const std::string apn =
+      "\U0001F680\u2615\u231A\U0001F1E9\U0001F1EA\u4E2D\uFF21e\u0301|"
+      "\u200B\uFEFF\u00AD\u200F\u061C\u202E|end";
+  std::string feed = writeFeedWithAccessPointName(dir, apn);
+  Program program(dir, Start::Alone, kRows, [&] { ::setenv("QVS_METRIC_FEED", feed.c_str(), 1); });
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("2");
+  ASSERT_TRUE(program.waitForText("> SIM Files")) << program.screen();
+  for (int i = 0; i < 30 && program.pickedRow() != "> Active Bearers"; ++i)
+    program.sendAndWaitForMove(kDown);
+  ASSERT_EQ(program.pickedRow(), "> Active Bearers") << program.screen();
+  program.send("\r");
+  ASSERT_TRUE(program.waitForText("|end\n")) << program.screen();
+
+  std::istringstream rows(program.screen());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(rows, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(lines.front(), "< All Metrics");
+  EXPECT_EQ(lines.back().rfind("\u2191\u2193 pick", 0), 0u) << lines.back();
+  auto row = std::find_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("|end") != std::string::npos; });
+  ASSERT_NE(row, lines.end());
+  // The value ends at the right edge: every character took the cells the
+  // terminal gives it, and the invisible ones show as escapes.
+  EXPECT_EQ(core::displayWidth(*row), static_cast<std::size_t>(kColumns)) << *row;
+  EXPECT_NE(row->find("\U0001F680\u2615\u231A\U0001F1E9\U0001F1EA\u4E2D\uFF21e\u0301|"
+                      "\\u200b\\ufeff\\xad\\u200f\\u061c\\u202e|end"),
+            std::string::npos)
+      << *row;
+  for (const char* raw : {"\u200B", "\uFEFF", "\u00AD", "\u200F", "\u061C", "\u202E"})
+    EXPECT_EQ(program.output().find(raw), std::string::npos);
+  program.send("q");
+  EXPECT_TRUE(program.waitForExit().has_value());
 }
 
 TEST_F(ProgramTest, WithoutATerminalItEndsAtOnceWithAnError) {

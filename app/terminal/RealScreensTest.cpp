@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DisplayPass.h"
+#include "platform/ui/Terminal.h"
 
 namespace qvs::terminal {
 namespace {
@@ -46,9 +47,9 @@ class RealScreensTest : public ::testing::Test {
     ui::DisplayPass::run();
     h.advance(thenSeconds);
   }
-  std::string render() {
+  std::string render(std::size_t columns = 80) {
     h.runUntilIdle();
-    ui::Canvas canvas(80, 24);
+    ui::Canvas canvas(columns, 24);
     ScreenRenderer::render(*delegate->window(), canvas, keys.viewState(*delegate->window()));
     std::ofstream("/tmp/real-dump.txt", std::ios::app) << canvas.toString() << "\n=====\n";
     return canvas.toString();
@@ -87,7 +88,7 @@ TEST_F(RealScreensTest, DashboardAllMetricsAndDetails) {
                 "  dl_bw                                                                       10",
                 "  Last updated: 06/01/2024 12:00:00 UTC",
                 "",
-                "↑↓ pick  enter tap  1-2 ←→ menu  d delete  r refresh  q quit",
+                "↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit",
             }));
 
   press(Key::character("2"));
@@ -207,7 +208,7 @@ TEST_F(RealScreensTest, DeletingADashboardRowShowsTheAlertThatEnterAnswers) {
                 "  ul_bw                                                                       10",
                 "  Last updated: 06/01/2024 12:00:00 UTC",
                 "",
-                "enter press  ←→ choose  1-9 button  esc cancel  q quit",
+                "enter press  q quit",
             }));
 
   press(Key::of(KeyCode::Enter));
@@ -236,8 +237,104 @@ TEST_F(RealScreensTest, DeletingADashboardRowShowsTheAlertThatEnterAnswers) {
                 "  ul_bw                                                                       10",
                 "  Last updated: 06/01/2024 12:00:00 UTC",
                 "",
-                "↑↓ pick  enter tap  1-2 ←→ menu  d delete  r refresh  q quit",
+                "↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit",
             }));
+}
+
+TEST_F(RealScreensTest, TheKeyLineListsTheKeysThatActOnEachScreen) {
+  h.advance(5);
+  auto keyLine = [this](std::size_t columns) {
+    std::string shown = render(columns);
+    return shown.substr(shown.rfind('\n') + 1);
+  };
+  // The Dashboard's rows take no taps; at 40 columns every key stays.
+  EXPECT_EQ(keyLine(80), "↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit");
+  EXPECT_EQ(keyLine(40), "↑↓ pick 1-2 ←→ menu d del r ref q quit");
+  // A refresh shows that it happened until the next key.
+  press(Key::character("r"));
+  EXPECT_EQ(keyLine(80), "refreshed  ↑↓ pick  1-2 ←→ menu  d delete  r refresh  q quit");
+  press(Key::character("2"));
+  EXPECT_EQ(keyLine(80), "↑↓ pick  enter tap  1-2 ←→ menu  r refresh  q quit");
+  EXPECT_EQ(keyLine(30), "↑↓ enter 1-2 menu r ref q quit");
+  press(Key::of(KeyCode::Enter));
+  EXPECT_EQ(keyLine(80), "↑↓ pick  enter tap  b back  q quit");
+  press(Key::character("b"));
+  press(Key::character("1"));
+  // The delete alert has one button: enter is all it takes.
+  press(Key::character("d"));
+  EXPECT_EQ(keyLine(80), "enter press  q quit");
+}
+
+// The bytes of the frame's rows, one string per row, without the cursor
+// positions.
+std::vector<std::string> frameRows(const ui::Canvas& canvas, ui::terminal::ColorMode mode) {
+  std::string bytes = ui::terminal::Terminal::frameBytes(canvas, mode);
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t start = bytes.find('H', at) + 1;
+    std::size_t end = bytes.find("\x1b[K", start);
+    rows.push_back(bytes.substr(start, end - start));
+    at = end + 3;
+  }
+  return rows;
+}
+
+TEST_F(RealScreensTest, ColoursOfTheNamedColoursAndWithoutThem) {
+  using ui::terminal::ColorMode;
+  h.advance(5);
+  press(Key::character("2"));
+  auto frame = [this](ColorMode mode) {
+    render();
+    ui::Canvas canvas(80, 24);
+    ScreenRenderer::render(*delegate->window(), canvas, keys.viewState(*delegate->window()));
+    return frameRows(canvas, mode);
+  };
+  // The selected menu segment and its indicator in "ButtonSelected".
+  std::vector<std::string> menu = frame(ColorMode::Palette256);
+  EXPECT_NE(menu[1].find("\x1b[38;5;214m[2 \xE2\x89\xA1]\x1b[39m"), std::string::npos) << menu[1];
+  EXPECT_EQ(menu[2].find("\x1b[38;5;214m\xE2\x94\x81"), 120u) << menu[2];
+
+  press(Key::of(KeyCode::Down));
+  press(Key::of(KeyCode::Enter));
+  struct Case {
+    ColorMode mode;
+    const char* nested;  // "tap for details >" in system orange
+    const char* value;   // a value in "SubtitleNumbers"
+  } cases[] = {
+      {ColorMode::None, "tap for details >", "1"},
+      {ColorMode::Basic, "\x1b[33mtap for details >\x1b[39m", "\x1b[36m1\x1b[39m"},
+      {ColorMode::Palette256, "\x1b[38;5;214mtap for details >\x1b[39m", "\x1b[38;5;117m1\x1b[39m"},
+      {ColorMode::TrueColor, "\x1b[38;2;255;149;0mtap for details >\x1b[39m",
+       "\x1b[38;2;89;199;250m1\x1b[39m"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> rows = frame(c.mode);
+    // The header (a grey) keeps the terminal's own colour.
+    EXPECT_EQ(rows[2], "LTE NAS" + std::string(73, ' '));
+    EXPECT_EQ(rows[3], "> guti" + std::string(57, ' ') + c.nested);
+    EXPECT_EQ(rows[4], "  is_emerg_bearer_supported" + std::string(52, ' ') + c.value);
+  }
+  // Without colour, no colour escape anywhere in the frame.
+  for (const auto& row : frame(ColorMode::None)) EXPECT_EQ(row.find("\x1b["), std::string::npos);
+}
+
+TEST_F(RealScreensTest, AnAlertPresentedDuringAMenuSwitchShowsAtOnceOverTheNewScreen) {
+  h.advance(5);
+  // "2" starts the menu's indicator animation; the Dashboard is still the
+  // shown child when "d" deletes its row.
+  keys.handle(Key::character("2"), *delegate->window());
+  keys.handle(Key::character("d"), *delegate->window());
+  ui::DisplayPass::run();
+  h.advance(1);
+  std::string shown = render();
+  EXPECT_NE(shown.find("All Metrics"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("plmn_mcc removed from your dashboard"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("enter press"), std::string::npos) << shown;
+  // It takes the keys, and answering it leaves All Metrics as it was.
+  press(Key::of(KeyCode::Enter));
+  shown = render();
+  EXPECT_EQ(shown.find("removed from your dashboard"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("> SIM Files"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -78,18 +78,31 @@ void ScreenLogSink::write(const oslog::Entry& entry) {
   }
 }
 
+std::string ScreenLogSink::errorSummary(std::size_t errors,
+                                        const std::optional<std::string>& file) {
+  std::string line = std::to_string(errors) + (errors == 1 ? " error was" : " errors were");
+  return line + (file ? " logged in " + *file : " logged");
+}
+
 void ScreenLogSink::setScreenUp(bool up) {
   std::lock_guard lock(mutex_);
   if (screenUp_ == up) return;
   screenUp_ = up;
-  if (up || file_ != nullptr) return;
-  std::string warning = "warning: cannot open the log file";
-  if (path_) warning += " " + *path_;
-  put(stderr, warning + ": " + openError_);
+  if (up) {
+    errorsBefore_ = oslog::errorCount();
+    return;
+  }
   // These reach the terminal, so they are shown as the screen would show
   // them: control characters escaped.
   for (const auto& line : held_) put(stderr, ui::Canvas::displayText(line));
   held_.clear();
+  std::size_t errors = oslog::errorCount() - errorsBefore_;
+  if (errors > 0) put(stderr, errorSummary(errors, file_ != nullptr ? path_ : std::nullopt));
+  if (file_ != nullptr) return;
+  // Last, so that the lines above do not scroll it away.
+  std::string warning = "warning: cannot open the log file";
+  if (path_) warning += " " + *path_;
+  put(stderr, warning + ": " + openError_);
 }
 
 }  // namespace qvs::terminal

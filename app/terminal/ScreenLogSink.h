@@ -16,8 +16,13 @@
 //
 // A file that cannot be opened does not garble the screen either: the last
 // kMaxHeldLines lines are kept and written to standard error (control
-// characters escaped), after a warning that names the file, when the screen
-// goes down.
+// characters escaped) when the screen goes down, followed by a warning that
+// names the file, last so that it stays in sight.
+//
+// When errors were logged while the screen was up (oslog::errorCount()),
+// going down prints one line to standard error, before that warning:
+//   "3 errors were logged in /home/u/.local/state/QVSInternal/QVSInternal.log"
+//   ("1 error was logged in ...", or "... logged" when there is no file).
 
 #include <cstdio>
 #include <deque>
@@ -47,8 +52,11 @@ class ScreenLogSink final : public oslog::Sink {
   ScreenLogSink& operator=(const ScreenLogSink&) = delete;
 
   void write(const oslog::Entry& entry) override;
-  // Going down writes the held lines, if any, to standard error.
+  // Going down writes the held lines, the error summary and the warning,
+  // if any, to standard error.
   void setScreenUp(bool up);
+
+  static std::string errorSummary(std::size_t errors, const std::optional<std::string>& file);
 
   const std::optional<std::string>& path() const { return path_; }
   bool isOpen() const { return file_ != nullptr; }
@@ -61,6 +69,7 @@ class ScreenLogSink final : public oslog::Sink {
   std::string openError_;
   std::unique_ptr<oslog::LogFile> file_;
   bool screenUp_ = false;
+  std::size_t errorsBefore_ = 0;
   std::deque<std::string> held_;
 };
 

@@ -151,6 +151,48 @@ TEST_F(ScreenLogSinkTest, AFileThatCannotBeOpenedHoldsTheLastLinesForStandardErr
   EXPECT_THAT(err, HasSubstr("] line 4\n"));
   EXPECT_THAT(err, HasSubstr("] line " + std::to_string(ScreenLogSink::kMaxHeldLines + 2) + "\n"));
   EXPECT_THAT(err, HasSubstr("] feed \\x1b[2J\n"));
+  // The warning comes last, after the lines, so that it stays in sight.
+  EXPECT_EQ(err.rfind("warning: cannot open the log file "), err.rfind('\n', err.size() - 2) + 1);
+}
+
+TEST_F(ScreenLogSinkTest, GoingDownSumsUpTheErrorsLoggedWhileTheScreenWasUp) {
+  std::ofstream(dir + "/plain") << "a file, not a folder";
+  struct Case {
+    std::string path;
+    int errors;
+    std::string lastLines;  // what standard error ends with
+  } cases[] = {
+      {dir + "/QVSInternal.log", 0, ""},
+      {dir + "/QVSInternal.log", 1, "1 error was logged in " + dir + "/QVSInternal.log\n"},
+      {dir + "/QVSInternal.log", 3, "3 errors were logged in " + dir + "/QVSInternal.log\n"},
+      {dir + "/plain/QVSInternal.log", 2,
+       "2 errors were logged\nwarning: cannot open the log file " + dir +
+           "/plain/QVSInternal.log: Not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    auto sink = std::make_shared<ScreenLogSink>(c.path);
+    auto previous = oslog::setSink(sink);
+    oslog::Entry before = unified("an error before the screen: not counted");
+    before.level = oslog::Level::Error;
+    oslog::write(before);
+    sink->setScreenUp(true);
+    ::testing::internal::CaptureStderr();
+    oslog::write(unified("not an error"));
+    oslog::write(standardOutput("object saved"));
+    for (int i = 0; i < c.errors; ++i) {
+      oslog::Entry e = i % 2 == 0 ? unified("feed damaged") : standardOutput("error is: no space");
+      if (i % 2 == 0) e.level = oslog::Level::Error;
+      oslog::write(e);
+    }
+    sink->setScreenUp(false);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    oslog::setSink(previous);
+    ASSERT_GE(err.size(), c.lastLines.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - c.lastLines.size()), c.lastLines) << err;
+    if (c.errors == 0) {
+      EXPECT_EQ(err, "");
+    }
+  }
 }
 
 TEST_F(ScreenLogSinkTest, OnlyTheDefaultFolderIsCreated) {

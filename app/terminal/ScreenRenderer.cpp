@@ -88,6 +88,7 @@ struct Item {
   double height = 0;
   std::string text;
   bool right = false;
+  std::optional<ui::Color> color;
 };
 
 void collectItems(const ui::View& view, const ui::View& root, double rootWidth,
@@ -96,12 +97,14 @@ void collectItems(const ui::View& view, const ui::View& root, double rootWidth,
   ui::Rect frame = &view == &root ? ui::Rect{{0, 0}, view.bounds().size}
                                   : view.convertRect(view.bounds(), &root);
   bool onRightHalf = rootWidth > 0 && frame.minX() >= rootWidth / 2;
+  std::optional<ui::Color> color;
   auto add = [&](std::string text, double midY, double height, bool right) {
-    items.push_back({midY, frame.minX(), height, std::move(text), right || onRightHalf});
+    items.push_back({midY, frame.minX(), height, std::move(text), right || onRightHalf, color});
   };
   if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
     std::optional<std::string> text = labelText(*label);
     if (!text || text->empty()) return;
+    color = label->textColor();
     bool right = label->textAlignment() == ui::TextAlignment::Right;
     std::string_view all = bounded(*text);
     if (label->numberOfLines() == 1 || all.find('\n') == std::string_view::npos) {
@@ -131,6 +134,7 @@ void collectItems(const ui::View& view, const ui::View& root, double rootWidth,
   }
   if (const auto* image = dynamic_cast<const ui::ImageView*>(&view)) {
     if (image->image() && image->image()->systemName()) {
+      color = image->tintColor();
       add(symbolGlyph(*image->image()->systemName()), frame.midY(), frame.height(), false);
     }
   }
@@ -151,8 +155,11 @@ void drawLine(ui::Canvas& canvas, long y, const std::string& prefix, const Line&
   right = ScreenRenderer::fit(right, static_cast<std::size_t>(std::max(0L, rightMax)));
   long rightWidth = static_cast<long>(widthOf(right));
   long leftMax = avail - rightWidth - (rightWidth > 0 ? 1 : 0);
+  canvas.setColor(line.leftColor);
   canvas.drawText(x, y, ScreenRenderer::fit(left, static_cast<std::size_t>(std::max(0L, leftMax))));
+  canvas.setColor(line.rightColor);
   if (rightWidth > 0) canvas.drawText(width - rightWidth, y, right);
+  canvas.setColor(std::nullopt);
 }
 
 std::string centred(const std::string& text, std::size_t width) {
@@ -188,29 +195,34 @@ void drawMenu(const ui::CollectionView& menu, ui::Canvas& canvas, long y) {
   }
   std::optional<std::size_t> selected = selectedMenuSegment(menu);
   long slot = std::max(1L, width / static_cast<long>(count));
+  std::optional<ui::Color> selectedColor;
   for (std::size_t i = 0; i < count; ++i) {
     std::string glyphs;
+    std::optional<ui::Color> color;
     if (auto cell = menu.cellForItemAtIndexPath(ui::IndexPath::forItem(i, 0))) {
       std::vector<std::string> texts;
       for (const Line& line : ScreenRenderer::cellLines(*cell)) {
+        if (!color) color = line.leftColor ? line.leftColor : line.rightColor;
         texts.push_back(joined(line.left, " "));
         texts.push_back(joined(line.right, " "));
       }
       glyphs = joined(texts, " ");
     }
+    if (selected == i) selectedColor = color;
     std::string text = std::to_string(i + 1);
     if (!glyphs.empty()) text += " " + glyphs;
     text = selected == i ? "[" + text + "]" : " " + text + " ";
     text = ScreenRenderer::fit(text, static_cast<std::size_t>(slot));
     long x = static_cast<long>(i) * slot + (slot - static_cast<long>(widthOf(text))) / 2;
+    canvas.setColor(color);
     canvas.drawText(x, y, text);
   }
-  std::string bar;
   for (long c = 0; c < width; ++c) {
     auto segment = static_cast<std::size_t>(std::min(c / slot, static_cast<long>(count) - 1));
-    bar += selected == segment ? kIndicator : kRule;
+    canvas.setColor(selected == segment ? selectedColor : std::nullopt);
+    canvas.drawText(c, y + 1, selected == segment ? kIndicator : kRule);
   }
-  canvas.drawText(0, y + 1, bar);
+  canvas.setColor(std::nullopt);
 }
 
 const ui::RefreshControl* refreshControlOf(const ui::ScrollView& list) {
@@ -353,51 +365,100 @@ void collectLoose(const ui::View& view, const CurrentScreen& screen,
   for (const auto& sub : view.subviews()) collectLoose(*sub, screen, strip, out);
 }
 
-// The keys that mean something on the screen; when they do not all fit,
-// the least needed go first, and quitting always stays.
-std::string helpText(const CurrentScreen& screen, std::size_t width) {
-  struct Help {
-    int keep;  // higher stays longer
-    std::string text;
-  };
-  std::vector<Help> keys;
-  if (screen.alert != nullptr) {
-    keys = {{4, "enter press"},
-            {3, "\xE2\x86\x90\xE2\x86\x92 choose"},
-            {1, "1-9 button"},
-            {2, "esc cancel"}};
-  } else {
-    if (screen.list() != nullptr) {
-      keys.push_back({5, "\xE2\x86\x91\xE2\x86\x93 pick"});
-      keys.push_back({6, "enter tap"});
-    }
-    if (screen.menu != nullptr) {
-      std::size_t count = screen.menu->numberOfSections() > 0
-                              ? std::min(screen.menu->numberOfItemsInSection(0), kMaxMenuSegments)
-                              : 0;
-      if (count > 0) {
-        keys.push_back({4, "1-" + std::to_string(count) + " \xE2\x86\x90\xE2\x86\x92 menu"});
-      }
-    }
-    if (screen.table != nullptr &&
-        dynamic_cast<ui::TableViewDataSourceEditing*>(screen.table->dataSource()) != nullptr) {
-      keys.push_back({3, "d delete"});
-    }
-    if (screen.list() != nullptr && refreshControlOf(*screen.list()) != nullptr) {
-      keys.push_back({2, "r refresh"});
-    }
-    if (screen.backTitle()) keys.push_back({7, "b back"});
+bool listTakesTaps(const CurrentScreen& screen) {
+  if (screen.table != nullptr) {
+    return screen.table->delegate() != nullptr && screen.table->delegate()->handlesSelection();
   }
-  keys.push_back({100, "q quit"});
-  auto text = [&keys] {
+  if (screen.collection != nullptr) {
+    return screen.collection->delegate() != nullptr &&
+           screen.collection->delegate()->handlesSelection();
+  }
+  return false;
+}
+
+struct Help {
+  int keep;  // higher stays longer
+  std::string text;
+  std::string shortText;
+};
+
+std::vector<Help> alertKeys(const ui::AlertController& alert) {
+  const auto& actions = alert.actions();
+  std::vector<Help> keys;
+  if (actions.empty()) return keys;
+  keys.push_back({4, "enter press", "enter"});
+  if (actions.size() > 1) {
+    keys.push_back({3, "\xE2\x86\x90\xE2\x86\x92 choose", "\xE2\x86\x90\xE2\x86\x92"});
+    std::string digits = "1-" + std::to_string(std::min<std::size_t>(actions.size(), 9));
+    keys.push_back({1, digits + " button", digits});
+  }
+  bool cancels = std::any_of(actions.begin(), actions.end(), [](const auto& action) {
+    return action->style() == ui::AlertActionStyle::Cancel;
+  });
+  if (cancels) keys.push_back({2, "esc cancel", "esc"});
+  return keys;
+}
+
+std::vector<Help> screenKeys(const CurrentScreen& screen) {
+  std::vector<Help> keys;
+  if (screen.list() != nullptr && !selectableIndexPaths(screen).empty()) {
+    keys.push_back({5, "\xE2\x86\x91\xE2\x86\x93 pick", "\xE2\x86\x91\xE2\x86\x93"});
+    if (listTakesTaps(screen)) keys.push_back({6, "enter tap", "enter"});
+  }
+  if (screen.menu != nullptr) {
+    std::size_t count = screen.menu->numberOfSections() > 0
+                            ? std::min(screen.menu->numberOfItemsInSection(0), kMaxMenuSegments)
+                            : 0;
+    if (count > 1) {
+      std::string digits = "1-" + std::to_string(count);
+      keys.push_back({4, digits + " \xE2\x86\x90\xE2\x86\x92 menu", digits + " menu"});
+    }
+  }
+  if (screen.table != nullptr && !selectableIndexPaths(screen).empty() &&
+      dynamic_cast<ui::TableViewDataSourceEditing*>(screen.table->dataSource()) != nullptr) {
+    keys.push_back({3, "d delete", "d del"});
+  }
+  if (screen.list() != nullptr && refreshControlOf(*screen.list()) != nullptr) {
+    keys.push_back({2, "r refresh", "r ref"});
+  }
+  if (screen.backTitle()) keys.push_back({7, "b back", "b"});
+  return keys;
+}
+
+// The keys that act on the screen, after the status of the last key. When
+// they do not fit, the separators narrow, then the least needed keys take
+// their short forms, then they go, least needed first; quitting always
+// stays.
+std::string helpText(const CurrentScreen& screen, std::size_t width, const std::string& status) {
+  std::vector<Help> keys = screen.alert != nullptr ? alertKeys(*screen.alert) : screenKeys(screen);
+  keys.push_back({100, "q quit", "q quit"});
+  std::vector<bool> shortened(keys.size(), false);
+  std::string separator = "  ";
+  auto text = [&] {
     std::vector<std::string> parts;
-    for (const auto& k : keys) parts.push_back(k.text);
-    return joined(parts, "  ");
+    if (!status.empty()) parts.push_back(status);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      parts.push_back(shortened[i] ? keys[i].shortText : keys[i].text);
+    return joined(parts, separator);
   };
-  while (keys.size() > 1 && widthOf(text()) > width) {
-    auto least = std::min_element(keys.begin(), keys.end(),
-                                  [](const Help& a, const Help& b) { return a.keep < b.keep; });
-    keys.erase(least);
+  auto leastKept = [&](bool onlyLong) {
+    std::optional<std::size_t> least;
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+      if (onlyLong && shortened[i]) continue;
+      if (!least || keys[i].keep < keys[*least].keep) least = i;
+    }
+    return least;
+  };
+  if (widthOf(text()) > width) separator = " ";
+  while (widthOf(text()) > width) {
+    if (auto i = leastKept(true)) {
+      shortened[*i] = true;
+    } else if (auto j = leastKept(false)) {
+      keys.erase(keys.begin() + static_cast<long>(*j));
+      shortened.erase(shortened.begin() + static_cast<long>(*j));
+    } else {
+      break;
+    }
   }
   return text();
 }
@@ -525,7 +586,12 @@ std::vector<Line> ScreenRenderer::cellLines(const ui::View& cell) {
     std::stable_sort(group.begin(), group.end(),
                      [](const Item& a, const Item& b) { return a.minX < b.minX; });
     Line line;
-    for (auto& item : group) (item.right ? line.right : line.left).push_back(std::move(item.text));
+    for (auto& item : group) {
+      auto& side = item.right ? line.right : line.left;
+      auto& color = item.right ? line.rightColor : line.leftColor;
+      if (side.empty()) color = item.color;
+      side.push_back(std::move(item.text));
+    }
     lines.push_back(std::move(line));
   }
   return lines;
@@ -563,9 +629,9 @@ void ScreenRenderer::render(const ui::Window& window, ui::Canvas& canvas, const 
   for (std::size_t k = 0; k < loose.size() && looseTop + static_cast<long>(k) < helpRow; ++k) {
     drawLine(canvas, looseTop + static_cast<long>(k), "  ", Line{{loose[k]}, {}});
   }
-  canvas.drawText(
-      0, helpRow,
-      fit(helpText(screen, static_cast<std::size_t>(width)), static_cast<std::size_t>(width)));
+  canvas.drawText(0, helpRow,
+                  fit(helpText(screen, static_cast<std::size_t>(width), state.status),
+                      static_cast<std::size_t>(width)));
   if (screen.alert != nullptr) drawAlert(*screen.alert, state.alertFocus, canvas);
 }
 

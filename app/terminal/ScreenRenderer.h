@@ -11,7 +11,7 @@
 //
 //     RRC State                                  …      a running spinner
 //   ...
-//   ↑↓ pick  enter tap  1-2 ←→ menu  ...  q quit         keys that apply here
+//   ↑↓ pick  enter tap  1-2 ←→ menu  ...  q quit         keys that act here
 //
 // A row or card becomes one text line per line of its labels: labels whose
 // frames share a line are joined, the ones on the right half of the cell
@@ -19,7 +19,9 @@
 // Views that lie wholly above the list beside it (a strip of buttons and
 // their titles) are drawn the same way between the menu bar and the list.
 // A presented alert is a box over the middle with its title, message and
-// buttons, the focused one in brackets.
+// buttons, the focused one in brackets. Texts take their labels' colours
+// (the values, "tap for details >", section headers) and the selected menu
+// segment its tint; the terminal shows them as far as it can.
 //
 // Every text goes through the canvas, which escapes control characters and
 // cuts lines at the edge; texts are also cut to a bounded length first, so
@@ -29,6 +31,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Canvas.h"
@@ -41,8 +44,15 @@ namespace qvs::terminal {
 // What the keys chose, beside the trees: the picked row or card of the
 // screen's list and the focused alert button.
 struct ViewState {
+  ViewState(std::optional<ui::IndexPath> picked = std::nullopt, std::size_t focus = 0,
+            std::string shownStatus = {})
+      : selected(picked), alertFocus(focus), status(std::move(shownStatus)) {}
+
   std::optional<ui::IndexPath> selected;
   std::size_t alertFocus = 0;
+  // What the last key did where the screen shows no sign of it
+  // ("refreshed"), at the start of the key line.
+  std::string status;
 };
 
 class ScreenRenderer {
@@ -57,6 +67,10 @@ class ScreenRenderer {
   struct Line {
     std::vector<std::string> left;
     std::vector<std::string> right;
+    // The colours of the first text on each side (a label's text colour, a
+    // symbol's tint).
+    std::optional<ui::Color> leftColor = std::nullopt;
+    std::optional<ui::Color> rightColor = std::nullopt;
     friend bool operator==(const Line&, const Line&) = default;
   };
   // The lines of a cell (or any view) from its shown labels, spinners and

@@ -219,7 +219,7 @@ TEST_F(ScreenRendererTest, AnAlertIsABoxOverTheScreenWithItsFocusedButton) {
                 "",
                 "",
                 "",
-                "enter press  ←→ choose  1-9 button  esc cancel  q quit",
+                "enter press  ←→ choose  1-2 button  esc cancel  q quit",
             }));
 }
 
@@ -236,7 +236,8 @@ TEST_F(ScreenRendererTest, OutsideTextIsEscapedAndCutToTheLine) {
                         "  bidi\\u202etxt…      77777777777777777…",
                         "",
                         "",
-                        "↑↓ pick  enter tap  1-2 ←→ menu  q quit",
+                        // 40 columns: short forms keep every key.
+                        "↑↓ enter tap 1-2 menu d del r ref q quit",
                     }));
 }
 
@@ -255,7 +256,7 @@ TEST_F(ScreenRendererTest, AListLongerThanTheTerminalKeepsThePickedRowInSight) {
                 "  Metric                               1",
                 "",
                 "  Group 7",
-                "↑↓ pick  enter tap  1-2 ←→ menu  q quit",
+                "↑↓ enter tap 1-2 menu d del r ref q quit",
             }));
 }
 

@@ -65,13 +65,13 @@ class TerminalOutput {
          at = at == 0 ? std::string::npos : output_.rfind("\x1b[H", at - 1)) {
       std::vector<std::string> rows;
       std::size_t from = at + 3;
+      // A frame ends where the next one begins (after a resize, frames of
+      // another height come before).
+      std::size_t next = output_.find("\x1b[H", from);
       while (static_cast<int>(rows.size()) < rows_) {
         std::size_t end = output_.find("\x1b[K", from);
-        if (end == std::string::npos) break;
-        std::string row = output_.substr(from, end - from);
-        // Rows are separated by CR LF, which a terminal that maps LF to
-        // CR LF on output sends as CR CR LF.
-        row.erase(0, row.find_first_not_of("\r\n"));
+        if (end == std::string::npos || end > next) break;
+        std::string row = plainText(output_.substr(from, end - from));
         row.erase(row.find_last_not_of(' ') + 1);
         rows.push_back(row);
         from = end + 3;
@@ -103,6 +103,23 @@ class TerminalOutput {
   }
 
   const std::string& output() const { return output_; }
+  void setRows(int rows) { rows_ = rows; }
+
+  // The text without cursor positions and colours.
+  static std::string plainText(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (bytes.compare(i, 2, "\x1b[") == 0) {
+        std::size_t end = bytes.find_first_of("Hm", i + 2);
+        if (end != std::string::npos) {
+          i = end + 1;
+          continue;
+        }
+      }
+      out += bytes[i++];
+    }
+    return out;
+  }
 
  private:
   int fd_;

@@ -111,6 +111,7 @@ class RowsScreen : public ui::ViewController,
     return cell;
   }
   ui::CGFloat heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 80; }
+  bool handlesSelection() const override { return true; }
   void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
     tapped.push_back(ip.row);
   }
@@ -191,6 +192,7 @@ class DetailsScreen : public ui::ViewController,
     view->label->setText(header);
     return view;
   }
+  bool handlesSelection() const override { return true; }
   void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& ip) override {
     const Entry& e = entries.at(ip.item());
     if (e.nested.empty() || navigationController() == nullptr) return;
@@ -290,6 +292,7 @@ class CardsScreen : public ui::ViewController,
                                                           std::size_t s) override {
     return ui::Size{390, s == 0 ? 5.0 : 20.0};
   }
+  bool handlesSelection() const override { return true; }
   void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& ip) override {
     const Card& card = sections.at(ip.section).cards.at(ip.item());
     if (card.timestamp.empty() || navigationController() == nullptr) return;
@@ -335,6 +338,7 @@ class MenuBar : public ui::View,
     icon->setImage(ui::Image::systemImageNamed(ip.item() == 0 ? "house" : "list.dash"));
     return cell;
   }
+  bool handlesSelection() const override { return true; }
   void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& ip) override {
     if (onSelect) onSelect(ip.item());
   }

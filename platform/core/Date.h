@@ -3,31 +3,28 @@
 //
 // A Date is a point in time, in seconds since 1 January 1970 (universal
 // time), fractions kept. The autoupdating current time zone is the one that
-// TZ names (read again at each use; the C library's zone database under
-// /usr/share/zoneinfo interprets it, and an unset TZ means /etc/localtime).
+// TZ names (read again at each use; an unset TZ means /etc/localtime), with
+// ICU's zone data.
 //
-// DateFormatter writes texts in the en_US form whatever the locale:
-// - patterns: y (yy: two digits, else at least as many digits as letters),
-//   M/L (M, MM, MMM "Jan", MMMM "January", MMMMM "J"), d, H (0-23),
-//   h (1-12), K (0-11), k (1-24), m, s, a ("AM"/"PM"), E (EEE "Fri", EEEE
-//   "Friday", EEEEE "F"), z to zzz (short zone name), zzzz (long zone name);
-//   text in single quotes is literal, '' is one quote; other letters and all
-//   other characters are copied as they stand;
-// - the short zone name is the zone database's abbreviation ("UTC", "GMT",
-//   "CET", "PST"); where that abbreviation is numeric ("+03", "-0330") or
-//   missing it is "GMT" with the offset: "GMT+3", "GMT-3:30", "GMT";
-// - the long zone name is the name of well-known zones ("Coordinated
-//   Universal Time", "Pacific Standard Time", "Central European Standard
-//   Time") or else "GMT+03:00" ("GMT" for offset zero);
-// - styles (date part, time part):
+// DateFormatter writes its texts with ICU's date formatter in the locale's
+// form (the current locale is en_US): patterns as ICU reads them (text in
+// single quotes is literal, '' is one quote); "z" to "zzz" is the short zone
+// name of the locale ("PST", "UTC", and "GMT+1" where en_US has no short
+// name, as for Central Europe), "zzzz" the long one ("Pacific Standard
+// Time"). The calendar is ICU's Gregorian one, Julian before its start in
+// October 1582.
+// The styles take the locale's date and time forms, en_US:
 //     short   "1/2/70"                   "3:04 PM"
 //     medium  "Jan 2, 1970"              "3:04:05 PM"
 //     long    "January 2, 1970"          "3:04:05 PM PST"
 //     full    "Friday, January 2, 1970"  "3:04:05 PM Pacific Standard Time"
 //   joined by ", " when the date style is short and by " at " otherwise
-//   ("Jan 2, 1970 at 3:04:05 PM"); a style of none leaves its part out.
-//   Setting a style to anything but none replaces the pattern with the
-//   styles' pattern; with both styles none the pattern stays.
+//   ("Jan 2, 1970 at 3:04:05 PM"), with a plain blank before AM and PM, as
+//   the platform's version 14 writes them (later locale data joins the
+//   medium style with ", " and puts a narrow no-break space before AM/PM);
+//   a style of none leaves its part out. Setting a style to anything but
+//   none replaces the pattern with the styles' pattern; with both styles
+//   none the pattern stays.
 // Seconds are shown whole: a fraction is cut toward the past, also before
 // 1970. Dates outside the years 1 to 9999 of the zone (and NaN or infinite
 // ones) have no text.
@@ -59,20 +56,6 @@ class Date {
   double seconds_ = 0;
 };
 
-// The calendar fields of one instant in one zone (proleptic Gregorian).
-struct LocalTime {
-  std::int64_t year = 1970;
-  int month = 1;    // 1 to 12
-  int day = 1;      // 1 to 31
-  int hour = 0;     // 0 to 23
-  int minute = 0;   // 0 to 59
-  int second = 0;   // 0 to 59 (60 only where the zone data has a leap second)
-  int weekday = 4;  // 0 = Sunday
-  int secondsFromGMT = 0;
-  bool isDaylightSavingTime = false;
-  std::string abbreviation;  // as the zone data has it; may be numeric or empty
-};
-
 class TimeZone {
  public:
   // The zone that TZ names, read again whenever it is used.
@@ -81,9 +64,8 @@ class TimeZone {
   static TimeZone forSecondsFromGMT(int seconds);
   static TimeZone gmt() { return forSecondsFromGMT(0); }
 
-  // The fields of `date` in this zone, or nothing when the date is NaN,
-  // infinite or beyond the years 1 to 9999.
-  std::optional<LocalTime> localTime(const Date& date) const;
+  bool isAutoupdating() const { return current_; }
+  int secondsFromGMT() const { return offset_; }
 
  private:
   TimeZone() = default;

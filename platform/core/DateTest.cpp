@@ -62,9 +62,12 @@ TEST_F(DateTest, StampInPinnedZones) {
       {"America/Los_Angeles", 0, "12/31/1969 16:00:00 PST"},
       {"America/Los_Angeles", 1999, "12/31/1969 16:00:01 PST"},
       {"America/Los_Angeles", 1625400000000, "07/04/2021 05:00:00 PDT"},
-      {"Europe/Berlin", 0, "01/01/1970 01:00:00 CET"},
+      // Where en_US has no short name for the zone, the offset stands.
+      {"Europe/Berlin", 0, "01/01/1970 01:00:00 GMT+1"},
+      {"Europe/Berlin", 1625400000000, "07/04/2021 14:00:00 GMT+2"},
       {"Asia/Dubai", 0, "01/01/1970 04:00:00 GMT+4"},
-      {"America/St_Johns", 0, "12/31/1969 20:30:00 NST"},
+      {"America/St_Johns", 0, "12/31/1969 20:30:00 GMT-3:30"},
+      {"America/New_York", 1625400000000, "07/04/2021 08:00:00 EDT"},
       {"Asia/Kathmandu", 0, "01/01/1970 05:30:00 GMT+5:30"},
       {"America/Sao_Paulo", 0, "12/31/1969 21:00:00 GMT-3"},
   };
@@ -89,7 +92,13 @@ TEST_F(DateTest, OutOfRangeDatesHaveNoText) {
                     253402300800000.0})  // the first second of the year 10000
     EXPECT_EQ(text(kStamp, ms), std::nullopt) << ms;
   EXPECT_EQ(text(kStamp, 253402300799000.0), "12/31/9999 23:59:59 UTC");
-  EXPECT_EQ(text("EEEE yyyy-MM-dd", -62135596800000.0), "Monday 0001-01-01");
+  // The calendar is Julian before October 1582: the first day of the year 1
+  // is two days before the first of the proleptic Gregorian one.
+  EXPECT_EQ(text("EEEE yyyy-MM-dd", -62135596800000.0), "Monday 0001-01-03");
+  EXPECT_EQ(text("EEEE yyyy-MM-dd HH:mm:ss", -62135769600000.0), "Saturday 0001-01-01 00:00:00");
+  EXPECT_EQ(text(kStamp, -62135769601000.0), std::nullopt);
+  EXPECT_EQ(text("yyyy-MM-dd", -12219292800000.0), "1582-10-15");
+  EXPECT_EQ(text("yyyy-MM-dd", -12219292801000.0), "1582-10-04");
 }
 
 TEST_F(DateTest, Styles) {
@@ -105,12 +114,12 @@ TEST_F(DateTest, Styles) {
   EXPECT_EQ(styled(DateFormatterStyle::Full, 1625400000),
             "Sunday, July 4, 2021 at 5:00:00 AM Pacific Daylight Time");
   zone("Europe/Berlin");
-  EXPECT_EQ(styled(DateFormatterStyle::Long, kJan2), "January 2, 1970 at 4:04:05 PM CET");
+  EXPECT_EQ(styled(DateFormatterStyle::Long, kJan2), "January 2, 1970 at 4:04:05 PM GMT+1");
   EXPECT_EQ(styled(DateFormatterStyle::Full, kJan2),
             "Friday, January 2, 1970 at 4:04:05 PM Central European Standard Time");
   zone("Asia/Dubai");
   EXPECT_EQ(styled(DateFormatterStyle::Full, 0),
-            "Thursday, January 1, 1970 at 4:00:00 AM GMT+04:00");
+            "Thursday, January 1, 1970 at 4:00:00 AM Gulf Standard Time");
 
   DateFormatter f;
   f.setTimeZone(TimeZone::gmt());

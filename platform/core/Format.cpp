@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/core/Utf8.h"
+
 namespace core {
 namespace format_detail {
 
@@ -211,32 +213,13 @@ std::string integerDirective(const Directive& d, const FormatArg& a) {
   return printfText(d, d.conversion, "ll", static_cast<unsigned long long>(value));
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string characterDirective(const Directive& d, const FormatArg& a) {
   std::uint64_t value = integerBitsOf(a);
   std::string text;
   if (a.kind() == Kind::Absent) {
     // A missing character prints nothing rather than a NUL byte.
   } else if (d.conversion == 'C' || d.length == Length::Long) {
-    appendUtf8(text, static_cast<std::uint32_t>(value));
+    utf8::append(text, static_cast<char32_t>(value));
   } else {
     text += static_cast<char>(static_cast<unsigned char>(value));
   }

@@ -1,13 +1,13 @@
 #pragma once
 // User-perceived characters (extended grapheme clusters) of UTF-8 texts.
 //
-// The cluster rules are the standard ones: CR LF stays together; controls
-// stand alone; Hangul syllable sequences, combining and other extending
-// marks, spacing marks, variation selectors, emoji modifiers, prepended
-// marks, zero-width-joiner emoji sequences and regional-indicator pairs
-// (flags) each make one character. The character properties come from
-// compact tables of the blocks in use (no Indic conjunct rule). A byte that
-// does not begin a valid UTF-8 sequence is one character of its own.
+// The clusters are ICU's character break iterator's, so they follow the
+// Unicode version of the installed ICU: CR LF stays together, controls stand
+// alone, Hangul syllable sequences, marks, variation selectors, emoji
+// modifiers, prepended marks, zero-width-joiner emoji sequences and
+// regional-indicator pairs (flags) each make one character. A byte that does
+// not begin a valid UTF-8 sequence is one character of its own and never
+// joins its neighbours.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,12 @@
 #include "platform/core/Value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <system_error>
 
 namespace core {
 
@@ -180,6 +182,23 @@ const Value* find(const Dictionary& d, std::string_view key) {
 
 namespace {
 
+// The shortest digits that read back as the same value, in plain decimal
+// for every magnitude from 1e-4 up to where the type stops holding whole
+// numbers exactly ("20", "12.5", "1.4", "0.0001"); only beyond that an
+// exponent ("1e+20", "1e-05").
+template <class F>
+std::string decimalText(F value) {
+  constexpr F kExactLimit = static_cast<F>(1ULL << std::numeric_limits<F>::digits);
+  const F magnitude = std::fabs(value);
+  const bool plain = magnitude < kExactLimit && (magnitude == 0 || magnitude >= F(1e-4));
+  char buffer[64];
+  const auto result =
+      plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (result.ec != std::errc()) return {};
+  return std::string(buffer, result.ptr);
+}
+
 std::string numberText(const Number& n) {
   char buf[64];
   switch (n.kind()) {
@@ -194,23 +213,10 @@ std::string numberText(const Number& n) {
     case Number::Kind::Int64:
       std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n.longLongValue()));
       return buf;
-    case Number::Kind::Float: {
-      // The shortest form that reads back as the same float.
-      float f = n.floatValue();
-      for (int p = 1; p <= 9; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(f));
-        if (std::strtof(buf, nullptr) == f) break;
-      }
-      return buf;
-    }
-    case Number::Kind::Double: {
-      double d = n.doubleValue();
-      for (int p = 1; p <= 17; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, d);
-        if (std::strtod(buf, nullptr) == d) break;
-      }
-      return buf;
-    }
+    case Number::Kind::Float:
+      return decimalText(n.floatValue());
+    case Number::Kind::Double:
+      return decimalText(n.doubleValue());
   }
   return {};
 }

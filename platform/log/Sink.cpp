@@ -1,5 +1,6 @@
 #include "platform/log/Sink.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -73,10 +74,29 @@ std::shared_ptr<Sink> setSink(std::shared_ptr<Sink> sink) {
   return std::exchange(r.installed, std::move(sink));
 }
 
+namespace {
+
+std::atomic<std::size_t>& errors() {
+  static std::atomic<std::size_t> count{0};
+  return count;
+}
+
+bool isError(const Entry& entry) {
+  if (entry.stream == Stream::Stdout) return entry.text.rfind("error", 0) == 0;
+  return entry.level == Level::Error || entry.level == Level::Fault;
+}
+
+}  // namespace
+
 void write(const Entry& entry) {
+  if (isError(entry)) ++errors();
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   r.current().write(entry);
+}
+
+std::size_t errorCount() {
+  return errors();
 }
 
 std::string formatLine(const Entry& entry) {

@@ -15,6 +15,7 @@
 //   - standard-output lines to standard output as they stand.
 // Tests install a Capture (Capture.h) instead.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,11 @@ std::shared_ptr<Sink> makeDefaultSink();
 
 // Hands the entry to the installed sink.
 void write(const Entry& entry);
+
+// How many errors were written in this process so far, whatever the sink:
+// lines at error or fault level, and standard-output lines that begin with
+// "error" (what a program prints as an error, such as "error is: ...").
+std::size_t errorCount();
 
 // The prefixed line that the default sink writes for a log entry, without
 // its line end.

@@ -57,6 +57,9 @@ class Application : public Responder {
   Window* keyWindow() const;
   bool isTerminating() const { return terminating_; }
   int exitCode() const { return exitCode_; }
+  // The code ApplicationMain returns (a presentation ended by a signal sets
+  // 128 + its number).
+  void setExitCode(int code) { exitCode_ = code; }
 
   void terminate();
 

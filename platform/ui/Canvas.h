@@ -2,18 +2,19 @@
 // A text canvas: rows of character cells, the frame that the terminal
 // presentation draws.
 //
-// drawText() never puts a control character into the canvas: C0 controls,
-// DEL and C1 controls (ESC in particular) are written as escapes ("\x1b"),
-// bytes that are not UTF-8 as "\xNN", and the bidirectional and line
-// separator controls as "\u202e". Each user-perceived character takes one
-// cell, East Asian wide characters and emoji two. Text is cut at the edges
-// of the canvas and of the current clip rectangle.
+// drawText() never puts a control or an invisible character into the
+// canvas: they are written as escapes ("\x1b", "\u200b"), and every
+// character takes the cells a terminal gives it (core/DisplayText.h). Text
+// is cut at the edges of the canvas and of the current clip rectangle.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/DisplayText.h"
+#include "platform/ui/Color.h"
 
 namespace ui {
 
@@ -35,6 +36,14 @@ class Canvas {
                        std::optional<std::size_t> maxWidth = std::nullopt);
   void clear();
 
+  // Texts drawn from now on take this colour (nothing: the terminal's own).
+  void setColor(std::optional<Color> color);
+  // The colour of a cell, or nothing for the terminal's own.
+  std::optional<Color> colorAt(std::size_t x, std::size_t y) const;
+  // What cell (x, y) holds: one character, a blank, or nothing for the right
+  // half of a wide character.
+  const std::string& cellText(std::size_t x, std::size_t y) const { return cells_[y][x]; }
+
   // Drawing is limited to the intersection of the clip rectangles pushed.
   void pushClip(const CellRect& rect);
   void popClip();
@@ -50,17 +59,16 @@ class Canvas {
   static std::size_t displayWidth(std::string_view text);
 
  private:
-  struct Unit {
-    std::string text;
-    int width;
-  };
-  static std::vector<Unit> units(std::string_view text);
-  void put(long x, long y, const Unit& unit);
+  void put(long x, long y, const core::DisplayCharacter& unit);
 
   std::size_t width_;
   std::size_t height_;
   // A cell holds one character; the right half of a wide one is empty.
   std::vector<std::vector<std::string>> cells_;
+  // Per cell an index into palette_, or -1.
+  std::vector<std::vector<int>> colors_;
+  std::vector<Color> palette_;
+  int pen_ = -1;
   std::vector<CellRect> clips_;
 };
 

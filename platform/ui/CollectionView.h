@@ -56,6 +56,9 @@ class CollectionViewDelegate : public ScrollViewDelegate {
   virtual void didUnhighlightItemAtIndexPath(CollectionView&, const IndexPath&) {}
   virtual bool shouldSelectItemAtIndexPath(CollectionView&, const IndexPath&) { return true; }
   virtual void didSelectItemAtIndexPath(CollectionView&, const IndexPath&) {}
+  // Whether didSelectItemAtIndexPath is implemented (the platform asks the
+  // delegate); a tap on an item of a delegate without it does nothing.
+  virtual bool handlesSelection() const { return false; }
   virtual void didDeselectItemAtIndexPath(CollectionView&, const IndexPath&) {}
   virtual void willDisplayCell(CollectionView&, CollectionViewCell&, const IndexPath&) {}
 };

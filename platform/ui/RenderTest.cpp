@@ -139,7 +139,7 @@ TEST(TerminalTest, NoTerminalGivesAnErrorInsteadOfRawMode) {
 
   Canvas canvas(4, 2);
   canvas.drawText(0, 0, "a\x1b]0;x\a");
-  EXPECT_EQ(terminal::Terminal::frameBytes(canvas), "\x1b[Ha   \x1b[K\r\n    \x1b[K");
+  EXPECT_EQ(terminal::Terminal::frameBytes(canvas), "\x1b[Ha   \x1b[K\x1b[2;1H    \x1b[K");
 }
 
 // A pseudo-terminal stands in for the user's terminal.
@@ -271,4 +271,46 @@ TEST(RendererTest, DrawsVisibleLabelsAtTheirFrames) {
 }
 
 }  // namespace
+TEST(TerminalTest, TheEnvironmentChoosesTheColours) {
+  struct Case {
+    const char* noColor;
+    const char* term;
+    const char* colorTerm;
+    terminal::ColorMode mode;
+  } cases[] = {
+      {nullptr, "xterm-256color", nullptr, terminal::ColorMode::Palette256},
+      {nullptr, "xterm-256color", "truecolor", terminal::ColorMode::TrueColor},
+      {nullptr, "screen", "24bit", terminal::ColorMode::TrueColor},
+      {nullptr, "xterm", nullptr, terminal::ColorMode::Basic},
+      {nullptr, "linux", nullptr, terminal::ColorMode::Basic},
+      {nullptr, "vt100", nullptr, terminal::ColorMode::None},
+      {nullptr, "dumb", "truecolor", terminal::ColorMode::None},
+      {nullptr, nullptr, nullptr, terminal::ColorMode::None},
+      {"1", "xterm-256color", "truecolor", terminal::ColorMode::None},
+      {"", "xterm-256color", nullptr, terminal::ColorMode::Palette256},  // empty: not set
+  };
+  auto put = [](const char* name, const char* value) {
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  for (const auto& c : cases) {
+    put("NO_COLOR", c.noColor);
+    put("TERM", c.term);
+    put("COLORTERM", c.colorTerm);
+    EXPECT_EQ(terminal::colorModeFromEnvironment(), c.mode) << (c.term ? c.term : "(no TERM)");
+  }
+  ::unsetenv("NO_COLOR");
+  ::unsetenv("COLORTERM");
+  ::unsetenv("TERM");
+  // Greys and clear keep the terminal's own colour in every mode.
+  for (auto mode : {terminal::ColorMode::Basic, terminal::ColorMode::TrueColor}) {
+    EXPECT_EQ(terminal::colorEscape(Color::named("Header"), mode), "\x1b[39m");
+    EXPECT_EQ(terminal::colorEscape(Color::clear(), mode), "\x1b[39m");
+  }
+  EXPECT_EQ(terminal::colorEscape(Color::systemOrange(), terminal::ColorMode::None), "");
+}
+
 }  // namespace ui

@@ -76,6 +76,9 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
   virtual bool shouldHighlightRowAtIndexPath(TableView&, const IndexPath&) { return true; }
   virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
+  // Whether didSelectRowAtIndexPath is implemented (the platform asks the
+  // delegate); a tap on a row of a delegate without it does nothing.
+  virtual bool handlesSelection() const { return false; }
   virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
   virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
     return TableViewCellEditingStyle::Delete;

@@ -6,14 +6,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/DisplayPass.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 
@@ -21,12 +25,24 @@ namespace ui::terminal {
 
 namespace {
 
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";
-constexpr char kLeaveScreen[] = "\x1b[?25h\x1b[?1049l";
+// The alternate screen, the cursor hidden and no automatic wrap at the right
+// edge: every row is placed at its own position, so that a character that
+// the terminal draws wider than counted can never scroll the screen.
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr char kLeaveScreen[] = "\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Points of the window per terminal column and row: a cell row holds about
+// one line of a list's 20-point text rows, and 80 columns are about a
+// phone's width.
+constexpr double kPointsPerColumn = 5;
+constexpr double kPointsPerRow = 28;
+constexpr double kMinimumWidth = 320;
+constexpr double kMinimumHeight = 480;
 
 // What a signal handler needs to put the terminal back; written only while
 // no handler is installed or with the signals of the handler blocked.
 struct termios g_saved;
+struct termios g_raw;
 volatile std::sig_atomic_t g_savedValid = 0;
 int g_restoreIn = -1;
 int g_restoreOut = -1;
@@ -53,24 +69,77 @@ void restoreFromSignal() {
   (void)ignored;
 }
 
+void wake(char c) {
+  int fd = g_wakeFd;
+  if (fd >= 0) (void)!::write(fd, &c, 1);
+}
+
+void onSignal(int sig);
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+}
+
+// The terminal's own modes and screen come back before the process stops,
+// and raw mode and the app's screen after it goes on; the wake-up redraws.
+void suspendFromSignal() {
+  bool wasRaw = g_savedValid != 0;
+  if (wasRaw) {
+    ::tcsetattr(g_restoreIn, TCSADRAIN, &g_saved);
+    (void)!::write(g_restoreOut, kLeaveScreen, sizeof kLeaveScreen - 1);
+  }
+  install(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Here once the process goes on (SIGCONT).
+  install(SIGTSTP, onSignal);
+  if (wasRaw) {
+    ::tcsetattr(g_restoreIn, TCSADRAIN, &g_raw);
+    (void)!::write(g_restoreOut, kEnterScreen, sizeof kEnterScreen - 1);
+  }
+  wake('w');
+}
+
+// A stop that the app did not see (SIGSTOP) still leaves raw mode behind
+// in a shell that reset the terminal; going on puts it back.
+void resumeFromSignal() {
+  if (g_savedValid != 0) {
+    ::tcsetattr(g_restoreIn, TCSADRAIN, &g_raw);
+    (void)!::write(g_restoreOut, kEnterScreen, sizeof kEnterScreen - 1);
+  }
+  wake('w');
+}
+
+// The signal that ended the run, for the exit status (128 + its number).
+volatile std::sig_atomic_t g_endingSignal = 0;
+
 void onSignal(int sig) {
   int savedErrno = errno;
   int fd = g_wakeFd;
   if (sig == SIGWINCH) {
-    char c = 'w';
-    if (fd >= 0) (void)!::write(fd, &c, 1);
+    wake('w');
+  } else if (sig == SIGTSTP) {
+    suspendFromSignal();
+  } else if (sig == SIGCONT) {
+    resumeFromSignal();
   } else if (g_signalCount >= 1 || fd < 0) {
     restoreFromSignal();
     ::_exit(128 + sig);
   } else {
     g_signalCount = 1;
-    char c = 's';
-    (void)!::write(fd, &c, 1);
+    g_endingSignal = sig;
+    wake('s');
   }
   errno = savedErrno;
 }
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 
 std::optional<KeyCode> csiKey(std::string_view params, char final) {
   switch (final) {
@@ -101,6 +170,91 @@ std::optional<KeyCode> csiKey(std::string_view params, char final) {
 }
 
 }  // namespace
+
+// ---- Colours ----
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The xterm values of the 8 standard colours and their bright forms.
+constexpr Rgb kStandard[16] = {
+    {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},   {0, 0, 238}, {205, 0, 205},
+    {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+int channel(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+int nearestStandard(const Rgb& c) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    long dr = c.r - kStandard[i].r, dg = c.g - kStandard[i].g, db = c.b - kStandard[i].b;
+    long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+bool contains(const char* text, const char* part) {
+  return text != nullptr && std::strstr(text, part) != nullptr;
+}
+
+bool startsWith(const char* text, const char* start) {
+  return text != nullptr && std::strncmp(text, start, std::strlen(start)) == 0;
+}
+
+}  // namespace
+
+ColorMode colorModeFromEnvironment() {
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && *noColor != '\0') return ColorMode::None;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return ColorMode::None;
+  const char* colorTerm = std::getenv("COLORTERM");
+  if (colorTerm != nullptr &&
+      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+    return ColorMode::TrueColor;
+  if (contains(term, "256color")) return ColorMode::Palette256;
+  for (const char* known : {"xterm", "screen", "tmux", "rxvt", "linux"}) {
+    if (startsWith(term, known)) return ColorMode::Basic;
+  }
+  return contains(term, "color") ? ColorMode::Basic : ColorMode::None;
+}
+
+std::string colorEscape(const std::optional<Color>& color, ColorMode mode) {
+  if (mode == ColorMode::None) return {};
+  if (!color || color->alpha() <= 0) return "\x1b[39m";
+  double high = std::max({color->red(), color->green(), color->blue()});
+  double low = std::min({color->red(), color->green(), color->blue()});
+  if (high - low < 0.2) return "\x1b[39m";
+  Rgb c{channel(color->red()), channel(color->green()), channel(color->blue())};
+  switch (mode) {
+    case ColorMode::TrueColor:
+      return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
+             std::to_string(c.b) + "m";
+    case ColorMode::Palette256: {
+      auto cube = [](int v) { return static_cast<int>(std::lround(v / 255.0 * 5)); };
+      int index = 16 + 36 * cube(c.r) + 6 * cube(c.g) + cube(c.b);
+      return "\x1b[38;5;" + std::to_string(index) + "m";
+    }
+    case ColorMode::Basic: {
+      int index = nearestStandard(c);
+      return "\x1b[" + std::to_string(index < 8 ? 30 + index : 90 + index - 8) + "m";
+    }
+    case ColorMode::None:
+      break;
+  }
+  return {};
+}
 
 // ---- KeyParser ----
 
@@ -213,6 +367,7 @@ std::optional<std::string> Terminal::enterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   g_saved = saved;
+  g_raw = raw;
   g_restoreIn = in_;
   g_restoreOut = out_;
   g_savedValid = 1;
@@ -241,18 +396,30 @@ std::optional<std::pair<std::size_t, std::size_t>> Terminal::size() const {
   return std::make_pair(static_cast<std::size_t>(ws.ws_col), static_cast<std::size_t>(ws.ws_row));
 }
 
-std::string Terminal::frameBytes(const Canvas& canvas) {
-  std::string out = "\x1b[H";
+std::string Terminal::frameBytes(const Canvas& canvas, ColorMode mode) {
+  std::string out;
   for (std::size_t y = 0; y < canvas.height(); ++y) {
-    if (y > 0) out += "\r\n";
-    out += canvas.line(y);
+    out += y == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(y + 1) + ";1H";
+    if (mode == ColorMode::None) {
+      out += canvas.line(y);
+    } else {
+      const std::string own = colorEscape(std::nullopt, mode);
+      std::string pen = own;
+      for (std::size_t x = 0; x < canvas.width(); ++x) {
+        std::string wanted = colorEscape(canvas.colorAt(x, y), mode);
+        if (wanted != pen) out += wanted;
+        pen = std::move(wanted);
+        out += canvas.cellText(x, y);
+      }
+      if (pen != own) out += own;
+    }
     out += "\x1b[K";
   }
   return out;
 }
 
-void Terminal::drawFrame(const Canvas& canvas) {
-  write(frameBytes(canvas));
+void Terminal::drawFrame(const Canvas& canvas, ColorMode mode) {
+  write(frameBytes(canvas, mode));
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -265,6 +432,7 @@ struct TerminalPresentation::Shared {
   Shared(int in, int out) : terminal(in, out) {}
 
   Terminal terminal;
+  ColorMode colors = ColorMode::None;
   KeyHandler keyHandler;
   FrameRenderer renderer;
   int wakeRead = -1;
@@ -287,10 +455,28 @@ void handleKey(TerminalPresentation::KeyHandler& handler, const Key& key) {
 
 void terminateApplication() {
   if (Application* app = Application::sharedApplication()) {
+    if (int sig = g_endingSignal; sig != 0) app->setExitCode(128 + sig);
     app->terminate();
   } else {
     dispatch::RunLoop::main().stop();
   }
+}
+
+// The main screen and the windows take the terminal's size, so that every
+// screen lays out as much as the terminal shows.
+void followTerminalSize(const Terminal& terminal) {
+  auto size = terminal.size();
+  if (!size) return;
+  Rect bounds{0, 0, std::max(kMinimumWidth, static_cast<double>(size->first) * kPointsPerColumn),
+              std::max(kMinimumHeight, static_cast<double>(size->second) * kPointsPerRow)};
+  Screen& screen = Screen::mainScreen();
+  if (screen.bounds() == bounds) return;
+  screen.setBounds(bounds);
+  for (Window* window : Window::windows()) {
+    window->setFrame(bounds);
+    window->setNeedsLayout();
+  }
+  DisplayPass::setNeedsDisplay();
 }
 
 }  // namespace
@@ -324,7 +510,10 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
   s.wakeRead = fds[0];
   s.wakeWrite = fds[1];
   g_signalCount = 0;
+  g_endingSignal = 0;
+  s.colors = colorModeFromEnvironment();
   g_wakeFd = s.wakeWrite;
+  followTerminalSize(s.terminal);
   for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -347,7 +536,7 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
           ViewRenderer::renderFitting(*window, canvas);
         }
       }
-      st.terminal.drawFrame(canvas);
+      st.terminal.drawFrame(canvas, st.colors);
     }
   });
 
@@ -380,7 +569,14 @@ std::optional<std::string> TerminalPresentation::start(Application&) {
         if (::read(wake, &c, 1) == 1) {
           if (c == 'q') return;
           if (c == 's') dispatch::RunLoop::main().async(terminateApplication);
-          if (c == 'w') dispatch::RunLoop::main().async([] { DisplayPass::setNeedsDisplay(); });
+          if (c == 'w') {
+            dispatch::RunLoop::main().async([weak] {
+              auto self = weak.lock();
+              if (!self || !self->running) return;
+              followTerminalSize(self->terminal);
+              DisplayPass::setNeedsDisplay();
+            });
+          }
         }
       }
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
