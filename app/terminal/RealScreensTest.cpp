@@ -51,7 +51,6 @@ class RealScreensTest : public ::testing::Test {
     h.runUntilIdle();
     ui::Canvas canvas(columns, 24);
     ScreenRenderer::render(*delegate->window(), canvas, keys.viewState(*delegate->window()));
-    std::ofstream("/tmp/real-dump.txt", std::ios::app) << canvas.toString() << "\n=====\n";
     return canvas.toString();
   }
 
