@@ -44,6 +44,7 @@ class MultiChoiceSelectionModal : public ui::ViewController,
   ui::CGFloat heightForRowAtIndexPath(ui::TableView& tableView,
                                       const ui::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  bool handlesSelection() const override { return true; }
 
  private:
   std::shared_ptr<ui::TableView> makeTableView();

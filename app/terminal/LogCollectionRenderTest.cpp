@@ -101,7 +101,7 @@ TEST_F(LogCollectionRenderTest, TheStripOverTheHint) {
                 "",
                 "",
                 "  Choose log config or press start",
-                "↑↓ pick  enter tap  1-2 ←→ menu  q quit",
+                "1-2 ←→ menu  q quit",
             }));
 }
 
@@ -135,7 +135,7 @@ TEST_F(LogCollectionRenderTest, CollectedFilesWithAHostileName) {
                 "",
                 "",
                 "",
-                "↑↓ pick  enter tap  1-2 ←→ menu  q quit",
+                "↑↓ pick  1-2 ←→ menu  q quit",
             }));
   EXPECT_FALSE(hasRawControl(shown));
 }

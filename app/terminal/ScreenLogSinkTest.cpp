@@ -207,9 +207,9 @@ TEST_F(ScreenLogSinkTest, OnlyTheDefaultFolderIsCreated) {
   ::testing::internal::CaptureStderr();
   sink.setScreenUp(false);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(),
-              HasSubstr("warning: cannot open the log file " + named +
-                        ": its folder does not exist\nDefault [com.example.qvs:dashboard] kept "
-                        "for later\n"));
+              HasSubstr("Default [com.example.qvs:dashboard] kept for later\n"
+                        "warning: cannot open the log file " + named +
+                        ": its folder does not exist\n"));
 
   // The default place is made when missing.
   env.set("QVS_LOG_FILE", nullptr);
