@@ -13,8 +13,14 @@
 
 namespace messages::detail {
 
-inline bool isMetricIdTag(std::uint32_t field, const PBCodableClass& messageClass) {
-  return KBBMetricUtility::isValidMetricIdTag(core::Number::fromUInt32(field), &messageClass);
+// The range test decides for every ordinary field number; only numbers in the
+// metric-ID range consult the table.
+[[gnu::always_inline]] inline bool isMetricIdTag(std::uint32_t field,
+                                                 const PBCodableClass& (*messageClass)()) {
+  if (field < KBBMetricUtility::kSmallestMetricId || field > KBBMetricUtility::kLargestMetricId) {
+    return false;
+  }
+  return KBBMetricUtility::isValidMetricIdTag(core::Number::fromUInt32(field), &messageClass());
 }
 
 // "Unknown tag: %x:%u" with the field number and the low 32 bits of the

@@ -455,7 +455,7 @@ void staticReader(std::ostringstream& o, const Message& m) {
   o << "    const auto type = static_cast<std::uint8_t>(key & 7);\n";
   o << "    if (reader._error || type == 4) break;\n";
   o << "    const auto field = static_cast<std::uint32_t>(key >> 3);\n";
-  o << "    if (messages::detail::isMetricIdTag(field, " << C << "::classObject())) {\n";
+  o << "    if (messages::detail::isMetricIdTag(field, &" << C << "::classObject)) {\n";
   o << "      messages::detail::logUnknownTag(field, PBReaderReadVarint(reader));\n";
   o << "      continue;\n";
   o << "    }\n";
