@@ -51,6 +51,8 @@ bool readValues(PBDataReader& reader, std::uint8_t type, Storage* values, Conver
   }
   PBDataReaderMark mark;
   if (!PBReaderPlaceMark(reader, &mark)) return false;
+  // A run holds at most one value per byte: one allocation for the run.
+  PBRepeatedReserve(values, reader._length - reader._pos);
   while (reader._pos < reader._length && reader._error == 0) {
     convert(values, PBReaderReadVarint(reader));
   }
