@@ -10,8 +10,14 @@ std::string PBCodable::description() const {
   return core::format("%@ %@", baseDescription(), dictionaryRepresentation());
 }
 
-core::Data PBCodable::data() const {
+std::size_t PBCodable::byteSize() const {
   PBDataWriter writer;
   writeTo(writer);
-  return writer.data();
+  return writer.size();
+}
+
+core::Data PBCodable::data() const {
+  PBDataWriter writer(byteSize());
+  writeTo(writer);
+  return writer.takeData();
 }
