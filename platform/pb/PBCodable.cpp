@@ -17,7 +17,10 @@ std::size_t PBCodable::byteSize() const {
 }
 
 core::Data PBCodable::data() const {
-  PBDataWriter writer(byteSize());
+  // The writers ask for room for a whole key and varint before they know
+  // how many bytes they write; the slack keeps the last of them from growing
+  // the buffer.
+  PBDataWriter writer(byteSize() + kPBWriterSlack);
   writeTo(writer);
   return writer.takeData();
 }

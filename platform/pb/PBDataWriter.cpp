@@ -12,7 +12,7 @@ namespace pb_detail {
 
 void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length,
                      std::uint32_t field) {
-  std::uint8_t* out = writer.reserve(20 + length);
+  std::uint8_t* out = writer.reserve(kPBWriterSlack + length);
   std::size_t n = 0;
   if (field != kPBPackedValue) n = PBEncodeVarint(out, key(field, kLengthDelimited));
   n += PBEncodeVarint(out + n, length);
@@ -20,7 +20,50 @@ void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length
   writer.advance(n + length);
 }
 
+// The run's length is counted first, so that the key and length go straight
+// in front of the values. The values are encoded through a local pointer: a
+// store through a byte pointer could change the writer's own fields, so
+// writing each value through the writer would read them again after every
+// byte.
+template <typename T, typename Wire>
+void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count,
+                    std::uint32_t field, Wire wire) {
+  std::size_t run = 0;
+  for (std::uint64_t i = 0; i < count; ++i) run += PBVarintSize(wire(values[i]));
+  std::uint8_t* const start = writer.reserve(kPBWriterSlack + run);
+  std::uint8_t* out = start;
+  out += PBEncodeVarint(out, key(field, kLengthDelimited));
+  out += PBEncodeVarint(out, run);
+  for (std::uint64_t i = 0; i < count; ++i) out += PBEncodeVarint(out, wire(values[i]));
+  writer.advance(static_cast<std::size_t>(out - start));
+}
+
 }  // namespace pb_detail
+
+void PBDataWriterWritePackedUint32(PBDataWriter& writer, const std::uint32_t* values,
+                                   std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field,
+                            [](std::uint32_t v) { return static_cast<std::uint64_t>(v); });
+}
+
+void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* values,
+                                   std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field, [](std::uint64_t v) { return v; });
+}
+
+void PBDataWriterWritePackedSint32(PBDataWriter& writer, const std::int32_t* values,
+                                   std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field, [](std::int32_t v) {
+    return static_cast<std::uint64_t>(PBEncodeZigZag32(v));
+  });
+}
+
+void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* values,
+                                  std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field, [](std::int32_t v) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+  });
+}
 
 void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,
                                  std::uint32_t field) {

@@ -16,6 +16,9 @@
 class PBCodable;
 
 inline constexpr std::uint32_t kPBPackedValue = 0xFFFFFFFF;
+// Room that a writer asks for beyond the bytes it writes: a key and a varint
+// of ten bytes each.
+inline constexpr std::size_t kPBWriterSlack = 20;
 
 class PBDataWriter {
  public:
@@ -66,7 +69,15 @@ inline std::size_t PBVarintSize(std::uint64_t value) {
 }
 
 // Appends one varint at `out`; the number of bytes written (at most ten).
+// `out` must have room for two bytes even when one is written: values below
+// 2^14 are written without a branch on their length.
 inline std::size_t PBEncodeVarint(std::uint8_t* out, std::uint64_t value) {
+  if (value < 0x4000) {
+    const std::size_t two = value >= 0x80 ? 1 : 0;
+    out[0] = static_cast<std::uint8_t>(value | (two << 7));
+    out[1] = static_cast<std::uint8_t>(value >> 7);
+    return 1 + two;
+  }
   std::size_t n = 0;
   while (value >= 0x80) {
     out[n++] = static_cast<std::uint8_t>(value | 0x80);
@@ -86,7 +97,7 @@ inline std::uint64_t key(std::uint32_t field, std::uint8_t type) {
 }
 
 inline void writeVarintField(PBDataWriter& writer, std::uint64_t value, std::uint32_t field) {
-  std::uint8_t* out = writer.reserve(20);
+  std::uint8_t* out = writer.reserve(kPBWriterSlack);
   std::size_t n = 0;
   if (field != kPBPackedValue) n = PBEncodeVarint(out, key(field, kVarint));
   writer.advance(n + PBEncodeVarint(out + n, value));
@@ -154,6 +165,17 @@ inline void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t valu
                                          std::uint32_t field) {
   pb_detail::writeVarintField(writer, PBEncodeZigZag32(value), field);
 }
+
+// A packed run of repeated values under one key and length, each value as
+// the field writer of its type writes it.
+void PBDataWriterWritePackedUint32(PBDataWriter& writer, const std::uint32_t* values,
+                                   std::uint64_t count, std::uint32_t field);
+void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* values,
+                                   std::uint64_t count, std::uint32_t field);
+void PBDataWriterWritePackedSint32(PBDataWriter& writer, const std::int32_t* values,
+                                   std::uint64_t count, std::uint32_t field);
+void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* values,
+                                  std::uint64_t count, std::uint32_t field);
 
 // The bytes each writer above writes for the same arguments.
 inline std::size_t PBSizeOfUint32Field(std::uint32_t value, std::uint32_t field) {

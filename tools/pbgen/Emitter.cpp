@@ -91,6 +91,14 @@ std::string writerFunction(const Field& f) {
   return {};
 }
 
+// The packed-run writer of a repeated scalar: PBDataWriterWriteXField ->
+// PBDataWriterWritePackedX.
+std::string packedWriterFunction(const Field& f) {
+  std::string name = writerFunction(f);
+  name.insert(std::string("PBDataWriterWrite").size(), "Packed");
+  return name.substr(0, name.size() - std::string("Field").size());
+}
+
 // The value of a varint just read, converted by the field's type.
 std::string readVarint(const Field& f) {
   const std::string v = "PBReaderReadVarint(reader)";
@@ -495,14 +503,8 @@ void writer(std::ostringstream& o, const Message& m) {
       o << "    }\n";
       o << "  }\n";
     } else if (f.packed) {
-      o << "  if (" << s << ".count > 0) {\n";
-      o << "    PBDataWriterMark mark;\n";
-      o << "    PBDataWriterPlaceMark(writer, &mark, " << n << ");\n";
-      o << "    for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
-      o << "      " << writerFunction(f) << "(writer, " << s << ".list[i], kPBPackedValue);\n";
-      o << "    }\n";
-      o << "    PBDataWriterRecallMark(writer, &mark);\n";
-      o << "  }\n";
+      o << "  if (" << s << ".count > 0) " << packedWriterFunction(f) << "(writer, " << s
+        << ".list, " << s << ".count, " << n << ");\n";
     } else {
       o << "  for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
       o << "    " << writerFunction(f) << "(writer, " << s << ".list[i], " << n << ");\n";
