@@ -459,7 +459,9 @@ void readerCase(std::ostringstream& o, const Field& f) {
 
 void staticReader(std::ostringstream& o, const Message& m) {
   const std::string& C = m.name;
-  o << "bool " << C << "ReadFrom(" << C << "& message, PBDataReader& reader) {\n";
+  // The message and the reader never overlap; saying so lets the reader's
+  // position stay in a register across the stores into the message.
+  o << "bool " << C << "ReadFrom(" << C << "& __restrict message, PBDataReader& __restrict reader) {\n";
   if (m.fields.empty()) o << "  static_cast<void>(message);\n";
   o << "  while (reader._pos < reader._length) {\n";
   o << "    if (reader._error) break;\n";
