@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <tuple>
-#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,9 +21,9 @@ namespace core {
 
 class Value;
 
-using Text = std::string;                               // UTF-8
-using Data = std::vector<std::uint8_t>;                 // raw bytes
-using Array = std::vector<Value>;                       // ordered list
+using Text = std::string;                // UTF-8
+using Data = std::vector<std::uint8_t>;  // raw bytes
+using Array = std::vector<Value>;        // ordered list
 class Dictionary;
 
 // Text -> value, kept as one run of entries sorted by key (ascending byte

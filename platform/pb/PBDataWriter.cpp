@@ -26,8 +26,8 @@ void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length
 // writing each value through the writer would read them again after every
 // byte.
 template <typename T, typename Wire>
-void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count,
-                    std::uint32_t field, Wire wire) {
+void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count, std::uint32_t field,
+                    Wire wire) {
   std::size_t run = 0;
   for (std::uint64_t i = 0; i < count; ++i) run += PBVarintSize(wire(values[i]));
   std::uint8_t* const start = writer.reserve(kPBWriterSlack + run);

@@ -185,8 +185,8 @@ inline std::size_t PBSizeOfUint64Field(std::uint64_t value, std::uint32_t field)
   return pb_detail::sizeOfVarintField(value, field);
 }
 inline std::size_t PBSizeOfInt32Field(std::int32_t value, std::uint32_t field) {
-  return pb_detail::sizeOfVarintField(
-      static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), field);
+  return pb_detail::sizeOfVarintField(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)),
+                                      field);
 }
 inline std::size_t PBSizeOfSint32Field(std::int32_t value, std::uint32_t field) {
   return pb_detail::sizeOfVarintField(PBEncodeZigZag32(value), field);

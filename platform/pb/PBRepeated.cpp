@@ -23,7 +23,6 @@ void clear(PBRepeated<T>* s) {
   s->size = 0;
 }
 
-
 template <typename T>
 void set(PBRepeated<T>* s, const T* values, std::uint64_t count) {
   // A new run first, so that `values` may point into the old one.

@@ -461,7 +461,8 @@ void staticReader(std::ostringstream& o, const Message& m) {
   const std::string& C = m.name;
   // The message and the reader never overlap; saying so lets the reader's
   // position stay in a register across the stores into the message.
-  o << "bool " << C << "ReadFrom(" << C << "& __restrict message, PBDataReader& __restrict reader) {\n";
+  o << "bool " << C << "ReadFrom(" << C
+    << "& __restrict message, PBDataReader& __restrict reader) {\n";
   if (m.fields.empty()) o << "  static_cast<void>(message);\n";
   o << "  while (reader._pos < reader._length) {\n";
   o << "    if (reader._error) break;\n";
@@ -538,8 +539,8 @@ void byteSize(std::ostringstream& o, const Message& m) {
       o << "  if (" << s << ") size += " << sizeFunction(f) << "(*" << s << ", " << n << ");\n";
     } else if (f.kind == Field::Kind::Message) {
       o << "  if (" << s << ") {\n";
-      o << "    for (const auto& element : *" << s
-        << ") size += PBSizeOfSubmessage(*element, " << n << ");\n";
+      o << "    for (const auto& element : *" << s << ") size += PBSizeOfSubmessage(*element, " << n
+        << ");\n";
       o << "  }\n";
     } else if (f.packed) {
       o << "  if (" << s << ".count > 0) {\n";

@@ -135,9 +135,14 @@ core::Data packedHistograms() {
 core::Data bearerContexts() {
   KCellularActivatedBearerContexts m;
   m.setTimestamp(1766332801111ull);
-  const char* apns[] = {"ims", "internet.operator.example", "mms.operator.example",
-                        "sos", "wap.operator.example", "enterprise.corp.example",
-                        "xcap.ims.operator.example", "iot.operator.example"};
+  const char* apns[] = {"ims",
+                        "internet.operator.example",
+                        "mms.operator.example",
+                        "sos",
+                        "wap.operator.example",
+                        "enterprise.corp.example",
+                        "xcap.ims.operator.example",
+                        "iot.operator.example"};
   m.setBearerContextCount(8);
   for (std::uint32_t i = 0; i < 8; ++i) {
     auto b = std::make_shared<BearerContext>();
@@ -146,7 +151,8 @@ core::Data bearerContexts() {
     b->setApn(std::string(apns[i]));
     b->setPdpType(BearerContext::PDP_TYPE_IPv4v6);
     core::Data v6(16);
-    for (std::size_t k = 0; k < v6.size(); ++k) v6[k] = static_cast<std::uint8_t>(0x20 + i * 16 + k);
+    for (std::size_t k = 0; k < v6.size(); ++k)
+      v6[k] = static_cast<std::uint8_t>(0x20 + i * 16 + k);
     core::Data address = {10, 0, 0, static_cast<std::uint8_t>(i + 1)};
     address.insert(address.end(), v6.begin(), v6.end());
     b->setPdpAddr(address);

@@ -80,17 +80,17 @@ void registerPayload(const ComparisonPayload& payload) {
                                    benchmark::DoNotOptimize(d);
                                  }
                                });
-  benchmark::RegisterBenchmark(comparisonName(Operation::Dictionary, Runtime::Standard, n).c_str(),
-                               [text](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   Std m;
-                                   m.ParseFromString(text);
-                                   std::string json;
-                                   benchmark::DoNotOptimize(
-                                       google::protobuf::util::MessageToJsonString(m, &json));
-                                   benchmark::DoNotOptimize(json);
-                                 }
-                               });
+  benchmark::RegisterBenchmark(
+      comparisonName(Operation::Dictionary, Runtime::Standard, n).c_str(),
+      [text](benchmark::State& state) {
+        for (auto _ : state) {
+          Std m;
+          m.ParseFromString(text);
+          std::string json;
+          benchmark::DoNotOptimize(google::protobuf::util::MessageToJsonString(m, &json));
+          benchmark::DoNotOptimize(json);
+        }
+      });
   benchmark::RegisterBenchmark(comparisonName(Operation::Encode, Runtime::Ours, n).c_str(),
                                [ours](benchmark::State& state) {
                                  for (auto _ : state) {

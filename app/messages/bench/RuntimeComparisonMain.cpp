@@ -35,7 +35,8 @@ class FastestRunReporter final : public benchmark::ConsoleReporter {
   std::map<std::string, double> fastest_;
 };
 
-void printRatios(const FastestRunReporter& reporter, const std::vector<ComparisonPayload>& payloads) {
+void printRatios(const FastestRunReporter& reporter,
+                 const std::vector<ComparisonPayload>& payloads) {
   std::printf("\nours / libprotobuf (fastest repetition, CPU time per iteration)\n");
   std::printf("%-20s %7s %9s %12s %9s\n", "payload", "bytes", "decode", "dictionary", "encode");
   for (const ComparisonPayload& p : payloads) {

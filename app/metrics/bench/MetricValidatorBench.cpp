@@ -123,8 +123,7 @@ void BM_MetricEventWithStoreOf(benchmark::State& state) {
   s.validator->mainDictV2.clear();
   s.validator->metricsDidUpdate(event);
   const std::string eventKey = s.validator->mainDictV2.begin()->first;
-  s.validator->mainDictV2 =
-      storeOf(feedStore, static_cast<std::size_t>(state.range(0)), eventKey);
+  s.validator->mainDictV2 = storeOf(feedStore, static_cast<std::size_t>(state.range(0)), eventKey);
   metrics::MetricValidator::writeAllMetrics(s.validator->mainDictV2);
   s.validator->metricsDidUpdate(event);  // the processor has seen the file
 
@@ -132,8 +131,8 @@ void BM_MetricEventWithStoreOf(benchmark::State& state) {
   for (auto _ : state) s.validator->metricsDidUpdate(event);
   const double userAfter = userSeconds();
   state.counters["keys"] = static_cast<double>(s.validator->mainDictV2.size());
-  state.counters["user_us"] =
-      (userAfter - userBefore) * 1e6 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["user_us"] = (userAfter - userBefore) * 1e6 /
+                              static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   s.validator->mainDictV2 = feedStore;
   metrics::MetricValidator::writeAllMetrics(s.validator->mainDictV2);
 }
