@@ -43,26 +43,24 @@ class Dictionary {
   // As a sorted map: the first of several entries of one key is kept.
   Dictionary(std::initializer_list<value_type> entries);
   template <typename It>
-  Dictionary(It first, It last) {
-    for (; first != last; ++first) insert(*first);
-  }
+  Dictionary(It first, It last);
 
-  iterator begin() { return entries_.begin(); }
-  iterator end() { return entries_.end(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
-  const_iterator cbegin() const { return entries_.cbegin(); }
-  const_iterator cend() const { return entries_.cend(); }
+  iterator begin();
+  iterator end();
+  const_iterator begin() const;
+  const_iterator end() const;
+  const_iterator cbegin() const;
+  const_iterator cend() const;
   std::reverse_iterator<iterator> rbegin();
   std::reverse_iterator<iterator> rend();
   std::reverse_iterator<const_iterator> rbegin() const;
   std::reverse_iterator<const_iterator> rend() const;
 
-  bool empty() const { return entries_.empty(); }
-  size_type size() const { return entries_.size(); }
-  void clear() { entries_.clear(); }
+  bool empty() const;
+  size_type size() const;
+  void clear();
   // Room for `count` entries: a dictionary built in key order allocates once.
-  void reserve(size_type count) { entries_.reserve(count); }
+  void reserve(size_type count);
 
   iterator lower_bound(std::string_view key);
   const_iterator lower_bound(std::string_view key) const;
@@ -71,7 +69,7 @@ class Dictionary {
   iterator find(std::string_view key);
   const_iterator find(std::string_view key) const;
   bool contains(std::string_view key) const;
-  size_type count(std::string_view key) const { return contains(key) ? 1 : 0; }
+  size_type count(std::string_view key) const;
   // std::out_of_range when the key is absent.
   Value& at(std::string_view key);
   const Value& at(std::string_view key) const;
@@ -83,9 +81,7 @@ class Dictionary {
   std::pair<iterator, bool> insert(value_type entry);
   iterator insert(const_iterator hint, value_type entry);
   template <typename It>
-  void insert(It first, It last) {
-    for (; first != last; ++first) insert(*first);
-  }
+  void insert(It first, It last);
   void insert(std::initializer_list<value_type> entries);
   template <typename... Args>
   std::pair<iterator, bool> emplace(Args&&... args);
@@ -103,7 +99,7 @@ class Dictionary {
   iterator erase(const_iterator first, const_iterator last);
   size_type erase(std::string_view key);
 
-  void swap(Dictionary& other) noexcept { entries_.swap(other.entries_); }
+  void swap(Dictionary& other) noexcept;
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
@@ -213,6 +209,51 @@ std::pair<Dictionary::iterator, bool> Dictionary::emplace(Args&&... args) {
 template <typename... Args>
 Dictionary::iterator Dictionary::emplace_hint(const_iterator hint, Args&&... args) {
   return insert(hint, value_type(std::forward<Args>(args)...));
+}
+// The members that need a complete Value.
+template <typename It>
+Dictionary::Dictionary(It first, It last) {
+  for (; first != last; ++first) insert(*first);
+}
+template <typename It>
+void Dictionary::insert(It first, It last) {
+  for (; first != last; ++first) insert(*first);
+}
+inline Dictionary::iterator Dictionary::begin() {
+  return entries_.begin();
+}
+inline Dictionary::iterator Dictionary::end() {
+  return entries_.end();
+}
+inline Dictionary::const_iterator Dictionary::begin() const {
+  return entries_.begin();
+}
+inline Dictionary::const_iterator Dictionary::end() const {
+  return entries_.end();
+}
+inline Dictionary::const_iterator Dictionary::cbegin() const {
+  return entries_.cbegin();
+}
+inline Dictionary::const_iterator Dictionary::cend() const {
+  return entries_.cend();
+}
+inline bool Dictionary::empty() const {
+  return entries_.empty();
+}
+inline Dictionary::size_type Dictionary::size() const {
+  return entries_.size();
+}
+inline void Dictionary::clear() {
+  entries_.clear();
+}
+inline void Dictionary::reserve(size_type count) {
+  entries_.reserve(count);
+}
+inline Dictionary::size_type Dictionary::count(std::string_view key) const {
+  return contains(key) ? 1 : 0;
+}
+inline void Dictionary::swap(Dictionary& other) noexcept {
+  entries_.swap(other.entries_);
 }
 inline void Dictionary::insert(std::initializer_list<value_type> entries) {
   insert(entries.begin(), entries.end());
