@@ -3,8 +3,8 @@
 # Installs nothing when everything is there.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-      libbenchmark-dev clang-format tzdata protobuf-compiler libicu-dev
-      unicode-data)
+      libbenchmark-dev clang-format tzdata protobuf-compiler libprotobuf-dev
+      libicu-dev unicode-data)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -54,6 +54,18 @@ constexpr std::array<MetricIdEntry, 37> kMetricIds = {{
     {0x0CA100, "CellularServiceStatus"},
 }};
 
+constexpr bool rangeMatchesTable() {
+  std::int32_t smallest = kMetricIds[0].metricId;
+  std::int32_t largest = kMetricIds[0].metricId;
+  for (const MetricIdEntry& e : kMetricIds) {
+    smallest = e.metricId < smallest ? e.metricId : smallest;
+    largest = e.metricId > largest ? e.metricId : largest;
+  }
+  return static_cast<std::uint32_t>(smallest) == KBBMetricUtility::kSmallestMetricId &&
+         static_cast<std::uint32_t>(largest) == KBBMetricUtility::kLargestMetricId;
+}
+static_assert(rangeMatchesTable(), "the metric-ID range must bound the table");
+
 // The table sorted by metric ID, for look-ups that allocate nothing.
 using SortedTable = std::array<MetricIdEntry, kMetricIds.size()>;
 

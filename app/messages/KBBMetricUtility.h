@@ -4,6 +4,8 @@
 // field (the reader reads one varint after it, logs it and goes on with the
 // next byte).
 
+#include <cstdint>
+
 #include "platform/core/Value.h"
 
 struct PBCodableClass;
@@ -14,4 +16,10 @@ class KBBMetricUtility {
   // compare by value whatever their kind. The class is not consulted. The
   // table is built on the first call, once, from any thread.
   static bool isValidMetricIdTag(const core::Number& tag, const PBCodableClass* forClass = nullptr);
+
+  // The smallest and the largest metric ID of the table: readers test a
+  // field number against this range inline, before any look-up, as no
+  // ordinary field number comes near it.
+  static constexpr std::uint32_t kSmallestMetricId = 0x0C40C2;
+  static constexpr std::uint32_t kLargestMetricId = 0x3CD50D;
 };

@@ -56,6 +56,17 @@ TEST_P(MessageConformanceTest, WrittenAndReadBackIsEqual) {
   EXPECT_EQ(back->dictionaryRepresentation(), m->dictionaryRepresentation());
 }
 
+// data() writes into one buffer sized by byteSize(): the count must be exact
+// and the bytes those of a writer that grows as it goes.
+TEST_P(MessageConformanceTest, ByteSizeCountsWhatWriteToWrites) {
+  for (const auto& m : {filled(), messageClass_->create()}) {
+    PBDataWriter growing;
+    m->writeTo(growing);
+    EXPECT_EQ(m->byteSize(), growing.size());
+    EXPECT_EQ(m->data(), growing.data());
+  }
+}
+
 TEST_P(MessageConformanceTest, CopiesAreEqualAndHashAlike) {
   const auto m = filled();
   const auto copy = m->copyCodable();

@@ -13,8 +13,14 @@
 
 namespace messages::detail {
 
-inline bool isMetricIdTag(std::uint32_t field, const PBCodableClass& messageClass) {
-  return KBBMetricUtility::isValidMetricIdTag(core::Number::fromUInt32(field), &messageClass);
+// The range test decides for every ordinary field number; only numbers in the
+// metric-ID range consult the table.
+[[gnu::always_inline]] inline bool isMetricIdTag(std::uint32_t field,
+                                                 const PBCodableClass& (*messageClass)()) {
+  if (field < KBBMetricUtility::kSmallestMetricId || field > KBBMetricUtility::kLargestMetricId) {
+    return false;
+  }
+  return KBBMetricUtility::isValidMetricIdTag(core::Number::fromUInt32(field), &messageClass());
 }
 
 // "Unknown tag: %x:%u" with the field number and the low 32 bits of the
@@ -45,6 +51,8 @@ bool readValues(PBDataReader& reader, std::uint8_t type, Storage* values, Conver
   }
   PBDataReaderMark mark;
   if (!PBReaderPlaceMark(reader, &mark)) return false;
+  // A run holds at most one value per byte: one allocation for the run.
+  PBRepeatedReserve(values, reader._length - reader._pos);
   while (reader._pos < reader._length && reader._error == 0) {
     convert(values, PBReaderReadVarint(reader));
   }

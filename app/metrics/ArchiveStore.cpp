@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -33,6 +35,22 @@ std::optional<std::string> archiveLocation(std::string_view key) {
   std::optional<std::string> documents = core::documentsDirectory();
   if (!documents) return std::nullopt;
   return core::appendingPathComponent(*documents, key);
+}
+
+std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
+  std::optional<std::string> location = archiveLocation(key);
+  struct stat st {};
+  if (!location || ::stat(location->c_str(), &st) != 0) return std::nullopt;
+  auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  ArchiveFileIdentity identity;
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.inode = static_cast<std::uint64_t>(st.st_ino);
+  identity.size = static_cast<std::int64_t>(st.st_size);
+  identity.modified = nanoseconds(st.st_mtim);
+  identity.changed = nanoseconds(st.st_ctim);
+  return identity;
 }
 
 bool saveObject(std::string_view key, const archive::Object& root) {

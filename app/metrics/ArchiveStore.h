@@ -3,6 +3,7 @@
 // Documents directory. Errors are printed to standard output as
 // "error is: " followed by the error's description.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,23 @@ void registerModelClasses();
 // The file of the key in the Documents directory; nothing when there is no
 // Documents directory.
 std::optional<std::string> archiveLocation(std::string_view key);
+
+// What tells one state of a key's file from another without reading it:
+// the device and inode (a file renamed into place is a new one), its size,
+// and its modification and status-change times (the status time also moves
+// when the file's permissions change).
+struct ArchiveFileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since 1970
+  std::int64_t changed = 0;   // nanoseconds since 1970
+  friend bool operator==(const ArchiveFileIdentity&, const ArchiveFileIdentity&) = default;
+};
+
+// The identity of the key's file; nothing when it cannot be looked at (no
+// Documents directory, no file).
+std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key);
 
 // Archives root with secure coding required and replaces the key's file
 // atomically. False (after the "error is: " line) when archiving or writing

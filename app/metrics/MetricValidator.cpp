@@ -31,6 +31,21 @@ std::shared_ptr<MetricValidator>& sharedSlot() {
   return *slot;
 }
 
+// Entries of `store` replace those of `merged` whole; one pass over both,
+// as both are sorted by key.
+void mergeInto(MetricItemDictionary& merged, const MetricItemDictionary& store) {
+  auto at = merged.begin();
+  for (const auto& [key, item] : store) {
+    while (at != merged.end() && at->first < key) ++at;
+    if (at != merged.end() && at->first == key) {
+      at->second = item;
+      ++at;
+    } else {
+      merged.emplace_hint(at, key, item);
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<MetricValidator> MetricValidator::shared() {
@@ -200,23 +215,37 @@ void MetricValidator::genericUmtsAndGsm(const Route& route, core::Dictionary& d)
 
 void MetricValidator::saveAllMetrics() {
   MetricItemDictionary merged;
-  if (std::optional<MetricItemDictionary> archived = loadAllMetrics(kAllMetricsArchiveKey)) {
+  if (std::optional<MetricItemDictionary> archived = archivedMetrics()) {
     merged = std::move(*archived);
-    for (const auto& [key, item] : mainDictV2) merged.insert_or_assign(key, item);
+    mergeInto(merged, mainDictV2);
   } else {
     merged = mainDictV2;
   }
-  writeAllMetrics(merged);
+  if (writeAllMetrics(merged)) remember(std::move(merged));
+}
+
+std::optional<MetricItemDictionary> MetricValidator::archivedMetrics() {
+  std::optional<ArchiveSnapshot> last = std::exchange(lastArchive_, std::nullopt);
+  if (last && archiveFileIdentity(kAllMetricsArchiveKey) == last->identity) {
+    return std::move(last->items);
+  }
+  return loadAllMetrics(kAllMetricsArchiveKey);
+}
+
+void MetricValidator::remember(MetricItemDictionary items) {
+  if (std::optional<ArchiveFileIdentity> identity = archiveFileIdentity(kAllMetricsArchiveKey)) {
+    lastArchive_ = ArchiveSnapshot{*identity, std::move(items)};
+  }
 }
 
 std::optional<MetricItemDictionary> MetricValidator::loadAllMetrics(std::string_view key) {
   return loadMetricItems(key);
 }
 
-void MetricValidator::writeAllMetrics(const MetricItemDictionary& metrics) {
+bool MetricValidator::writeAllMetrics(const MetricItemDictionary& metrics) {
   // saveObject archives with secure coding required and renames a complete
   // file into place; it prints the "error is: " line itself.
-  saveObject(kAllMetricsArchiveKey, metrics);
+  return saveObject(kAllMetricsArchiveKey, metrics);
 }
 
 }  // namespace metrics

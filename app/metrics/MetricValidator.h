@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/metrics/ArchiveStore.h"
 #include "app/metrics/Common.h"
 #include "app/metrics/GSM.h"
 #include "app/metrics/LTE.h"
@@ -45,14 +46,16 @@ class MetricValidator final : public TBMWrapperDelegate,
 
   // Merges the store into "AllMetricsV3" and rewrites the file: entries of
   // the store replace those of the archive whole, other archived entries
-  // stay. An unreadable archive is replaced by the store alone.
+  // stay. An unreadable archive is replaced by the store alone. The file is
+  // read again only when it is not the one this processor last read or
+  // wrote (by its identity); otherwise the items kept from then stand for it.
   void saveAllMetrics();
   // The archived items, or nothing (after an "error is: " line when the file
   // cannot be read or unarchived; silently for another root type).
   static std::optional<MetricItemDictionary> loadAllMetrics(std::string_view key);
   // Replaces "AllMetricsV3" atomically; on error prints "error is: " and
-  // keeps the old file.
-  static void writeAllMetrics(const MetricItemDictionary& metrics);
+  // keeps the old file (and answers NO).
+  static bool writeAllMetrics(const MetricItemDictionary& metrics);
 
   std::shared_ptr<TBMWrapper> mySharedTBMInstance;
   const std::string metricIDKey = kMetricEventMetricIDKey;
@@ -83,6 +86,16 @@ class MetricValidator final : public TBMWrapperDelegate,
   using Branch = void (MetricValidator::*)(const Route&, core::Dictionary&);
 
   MetricValidator();
+
+  // The archive as this processor last read or wrote it, with the identity
+  // the file had then.
+  struct ArchiveSnapshot {
+    ArchiveFileIdentity identity;
+    MetricItemDictionary items;
+  };
+  std::optional<MetricItemDictionary> archivedMetrics();
+  void remember(MetricItemDictionary items);
+  std::optional<ArchiveSnapshot> lastArchive_;
 
   static const Route* routeFor(std::int64_t metricID);
   std::optional<core::Dictionary> decode(const core::Dictionary& event, const Route& route) const;

@@ -138,6 +138,51 @@ TEST_F(MetricArchiveTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_THAT(left, ElementsAre("AllMetricsV3"));
 }
 
+// Between two events of one launch the file may change behind the processor:
+// replaced by another writer, rewritten in place, made unreadable or removed.
+// Each save then reads it again, as it reads a file it has not seen.
+TEST_F(MetricArchiveTest, FileChangedSinceTheLastSaveIsReadAgain) {
+  const MetricItemDictionary other{
+      {"GSM GPRS Config", MetricItem::init("GSM", "GPRS Config", "", {{{"rac", u32(1)}}})}};
+
+  reportRrcState(KLTE_RRC_STATE_IDLE);
+  ASSERT_TRUE(saveObject(kAllMetricsArchiveKey, other));  // renamed into place
+  reportUmtsTxPower(8);
+  EXPECT_THAT(archivedKeys(), ElementsAre("GSM GPRS Config", "LTE RRC State", "UMTS Tx Power"));
+
+  // The same file, rewritten in place with an archive of one key.
+  const core::Data bytes =
+      archive::KeyedArchiver::archivedDataWithRootObject(archive::toObject(other), true).value();
+  {
+    std::ofstream out(archivePath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  validator_->mainDictV2.erase("UMTS Tx Power");
+  reportRrcState(KLTE_RRC_STATE_CONNECTED);
+  EXPECT_THAT(archivedKeys(), ElementsAre("GSM GPRS Config", "LTE RRC State"));
+
+  std::filesystem::remove(archivePath());
+  capture_.clear();
+  reportRrcState(KLTE_RRC_STATE_IDLE);
+  EXPECT_THAT(errorLines(), ElementsAre(kMissingFile));
+  EXPECT_THAT(archivedKeys(), ElementsAre("LTE RRC State"));
+}
+
+// A file left as the last save wrote it gives the same file as reading it
+// would: every entry of earlier launches stays, whatever the number of saves.
+TEST_F(MetricArchiveTest, UnchangedFileKeepsEveryEntryAcrossSaves) {
+  reportRrcState(KLTE_RRC_STATE_IDLE);
+  reportUmtsTxPower(8);
+  relaunch();
+  reportRrcState(KLTE_RRC_STATE_CONNECTED);
+  std::optional<core::Data> once = core::readFile(archivePath().string());
+  reportRrcState(KLTE_RRC_STATE_CONNECTED);
+  reportRrcState(KLTE_RRC_STATE_CONNECTED);
+  EXPECT_EQ(core::readFile(archivePath().string()), once);
+  EXPECT_THAT(archivedKeys(), ElementsAre("LTE RRC State", "UMTS Tx Power"));
+}
+
 TEST_F(MetricArchiveTest, LoadAllMetricsReadsTheArchive) {
   EXPECT_FALSE(MetricValidator::loadAllMetrics(kAllMetricsArchiveKey));
   EXPECT_THAT(errorLines(), ElementsAre(kMissingFile));

@@ -43,8 +43,7 @@ const core::Dictionary* sectionContents(const metrics::MetricItem& item, std::si
   return &item.metricContents[section];
 }
 
-const std::pair<const core::Text, core::Value>* rowEntry(const core::Dictionary& contents,
-                                                         std::size_t row) {
+const core::Dictionary::value_type* rowEntry(const core::Dictionary& contents, std::size_t row) {
   if (row >= contents.size()) return nullptr;
   return &*std::next(contents.begin(), static_cast<std::ptrdiff_t>(row));
 }

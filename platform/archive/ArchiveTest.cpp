@@ -157,7 +157,7 @@ core::Data renameClass(core::Data bytes, std::string_view from, std::string_view
   return bytes;
 }
 
-core::Dictionary row(std::initializer_list<std::pair<const core::Text, Value>> entries) {
+core::Dictionary row(std::initializer_list<core::Dictionary::value_type> entries) {
   return core::Dictionary(entries);
 }
 

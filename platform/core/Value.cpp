@@ -1,11 +1,13 @@
 #include "platform/core/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 namespace core {
@@ -173,6 +175,77 @@ std::size_t Value::hash() const {
       return seed;
   }
   return seed;
+}
+
+Dictionary::Dictionary(std::initializer_list<value_type> entries) {
+  entries_.reserve(entries.size());
+  for (const value_type& entry : entries) insert(entry);
+}
+
+Dictionary::iterator Dictionary::lower_bound(std::string_view key) {
+  return std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [](const value_type& e, std::string_view k) { return e.first < k; });
+}
+Dictionary::const_iterator Dictionary::lower_bound(std::string_view key) const {
+  return std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [](const value_type& e, std::string_view k) { return e.first < k; });
+}
+Dictionary::iterator Dictionary::upper_bound(std::string_view key) {
+  return std::upper_bound(entries_.begin(), entries_.end(), key,
+                          [](std::string_view k, const value_type& e) { return k < e.first; });
+}
+Dictionary::const_iterator Dictionary::upper_bound(std::string_view key) const {
+  return std::upper_bound(entries_.begin(), entries_.end(), key,
+                          [](std::string_view k, const value_type& e) { return k < e.first; });
+}
+
+Dictionary::iterator Dictionary::find(std::string_view key) {
+  iterator at = lower_bound(key);
+  return at != end() && at->first == key ? at : end();
+}
+Dictionary::const_iterator Dictionary::find(std::string_view key) const {
+  const_iterator at = lower_bound(key);
+  return at != end() && at->first == key ? at : end();
+}
+
+Value& Dictionary::at(std::string_view key) {
+  iterator it = find(key);
+  if (it == end()) throw std::out_of_range("Dictionary::at: no such key");
+  return it->second;
+}
+const Value& Dictionary::at(std::string_view key) const {
+  const_iterator it = find(key);
+  if (it == end()) throw std::out_of_range("Dictionary::at: no such key");
+  return it->second;
+}
+
+Value& Dictionary::operator[](std::string_view key) {
+  return try_emplace(key).first->second;
+}
+
+std::pair<Dictionary::iterator, bool> Dictionary::insert(value_type entry) {
+  if (entries_.empty() || entries_.back().first < entry.first) {
+    entries_.push_back(std::move(entry));
+    return {entries_.end() - 1, true};
+  }
+  iterator at = lower_bound(entry.first);
+  if (at != end() && at->first == entry.first) return {at, false};
+  return {entries_.insert(at, std::move(entry)), true};
+}
+
+Dictionary::iterator Dictionary::insert(const_iterator, value_type entry) {
+  return insert(std::move(entry)).first;
+}
+
+Dictionary::size_type Dictionary::erase(std::string_view key) {
+  iterator it = find(key);
+  if (it == end()) return 0;
+  entries_.erase(it);
+  return 1;
+}
+
+bool operator==(const Dictionary& a, const Dictionary& b) {
+  return a.entries_ == b.entries_;
 }
 
 const Value* find(const Dictionary& d, std::string_view key) {

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,10 +21,90 @@ namespace core {
 
 class Value;
 
-using Text = std::string;                               // UTF-8
-using Data = std::vector<std::uint8_t>;                 // raw bytes
-using Array = std::vector<Value>;                       // ordered list
-using Dictionary = std::map<Text, Value, std::less<>>;  // sorted by key
+using Text = std::string;                // UTF-8
+using Data = std::vector<std::uint8_t>;  // raw bytes
+using Array = std::vector<Value>;        // ordered list
+class Dictionary;
+
+// Text -> value, kept as one run of entries sorted by key (ascending byte
+// order), with the look-ups and updates of a sorted map. Updates other than
+// appending at the end move later entries, so, unlike a node-based map,
+// they invalidate references and iterators into the dictionary.
+class Dictionary {
+ public:
+  using key_type = Text;
+  using mapped_type = Value;
+  using value_type = std::pair<Text, Value>;
+  using size_type = std::size_t;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  Dictionary() = default;
+  // As a sorted map: the first of several entries of one key is kept.
+  Dictionary(std::initializer_list<value_type> entries);
+  template <typename It>
+  Dictionary(It first, It last);
+
+  iterator begin();
+  iterator end();
+  const_iterator begin() const;
+  const_iterator end() const;
+  const_iterator cbegin() const;
+  const_iterator cend() const;
+  std::reverse_iterator<iterator> rbegin();
+  std::reverse_iterator<iterator> rend();
+  std::reverse_iterator<const_iterator> rbegin() const;
+  std::reverse_iterator<const_iterator> rend() const;
+
+  bool empty() const;
+  size_type size() const;
+  void clear();
+  // Room for `count` entries: a dictionary built in key order allocates once.
+  void reserve(size_type count);
+
+  iterator lower_bound(std::string_view key);
+  const_iterator lower_bound(std::string_view key) const;
+  iterator upper_bound(std::string_view key);
+  const_iterator upper_bound(std::string_view key) const;
+  iterator find(std::string_view key);
+  const_iterator find(std::string_view key) const;
+  bool contains(std::string_view key) const;
+  size_type count(std::string_view key) const;
+  // std::out_of_range when the key is absent.
+  Value& at(std::string_view key);
+  const Value& at(std::string_view key) const;
+  // The key's value, inserted as null when absent.
+  Value& operator[](std::string_view key);
+
+  // Adds the entry unless its key is present; the entry of the key and
+  // whether it was added.
+  std::pair<iterator, bool> insert(value_type entry);
+  iterator insert(const_iterator hint, value_type entry);
+  template <typename It>
+  void insert(It first, It last);
+  void insert(std::initializer_list<value_type> entries);
+  template <typename... Args>
+  std::pair<iterator, bool> emplace(Args&&... args);
+  // With the hint at the end and a key above every key present (a
+  // dictionary built in key order) the entry is appended.
+  template <typename... Args>
+  iterator emplace_hint(const_iterator hint, Args&&... args);
+  template <typename... Args>
+  std::pair<iterator, bool> try_emplace(std::string_view key, Args&&... args);
+  template <typename V>
+  std::pair<iterator, bool> insert_or_assign(std::string_view key, V&& value);
+
+  iterator erase(const_iterator at);
+  iterator erase(iterator at);
+  iterator erase(const_iterator first, const_iterator last);
+  size_type erase(std::string_view key);
+
+  void swap(Dictionary& other) noexcept;
+  friend bool operator==(const Dictionary& a, const Dictionary& b);
+
+ private:
+  std::vector<value_type> entries_;
+};
 
 struct Null {
   friend bool operator==(Null, Null) { return true; }
@@ -119,6 +201,108 @@ class Value {
  private:
   std::variant<Null, Number, Text, Data, Array, Dictionary> v_;
 };
+
+template <typename... Args>
+std::pair<Dictionary::iterator, bool> Dictionary::emplace(Args&&... args) {
+  return insert(value_type(std::forward<Args>(args)...));
+}
+template <typename... Args>
+Dictionary::iterator Dictionary::emplace_hint(const_iterator hint, Args&&... args) {
+  return insert(hint, value_type(std::forward<Args>(args)...));
+}
+// The members that need a complete Value.
+template <typename It>
+Dictionary::Dictionary(It first, It last) {
+  for (; first != last; ++first) insert(*first);
+}
+template <typename It>
+void Dictionary::insert(It first, It last) {
+  for (; first != last; ++first) insert(*first);
+}
+inline Dictionary::iterator Dictionary::begin() {
+  return entries_.begin();
+}
+inline Dictionary::iterator Dictionary::end() {
+  return entries_.end();
+}
+inline Dictionary::const_iterator Dictionary::begin() const {
+  return entries_.begin();
+}
+inline Dictionary::const_iterator Dictionary::end() const {
+  return entries_.end();
+}
+inline Dictionary::const_iterator Dictionary::cbegin() const {
+  return entries_.cbegin();
+}
+inline Dictionary::const_iterator Dictionary::cend() const {
+  return entries_.cend();
+}
+inline bool Dictionary::empty() const {
+  return entries_.empty();
+}
+inline Dictionary::size_type Dictionary::size() const {
+  return entries_.size();
+}
+inline void Dictionary::clear() {
+  entries_.clear();
+}
+inline void Dictionary::reserve(size_type count) {
+  entries_.reserve(count);
+}
+inline Dictionary::size_type Dictionary::count(std::string_view key) const {
+  return contains(key) ? 1 : 0;
+}
+inline void Dictionary::swap(Dictionary& other) noexcept {
+  entries_.swap(other.entries_);
+}
+inline void Dictionary::insert(std::initializer_list<value_type> entries) {
+  insert(entries.begin(), entries.end());
+}
+inline bool Dictionary::contains(std::string_view key) const {
+  return find(key) != end();
+}
+inline Dictionary::iterator Dictionary::erase(const_iterator at) {
+  return entries_.erase(at);
+}
+inline Dictionary::iterator Dictionary::erase(iterator at) {
+  return entries_.erase(at);
+}
+inline Dictionary::iterator Dictionary::erase(const_iterator first, const_iterator last) {
+  return entries_.erase(first, last);
+}
+inline std::reverse_iterator<Dictionary::iterator> Dictionary::rbegin() {
+  return entries_.rbegin();
+}
+inline std::reverse_iterator<Dictionary::iterator> Dictionary::rend() {
+  return entries_.rend();
+}
+inline std::reverse_iterator<Dictionary::const_iterator> Dictionary::rbegin() const {
+  return entries_.rbegin();
+}
+inline std::reverse_iterator<Dictionary::const_iterator> Dictionary::rend() const {
+  return entries_.rend();
+}
+
+template <typename... Args>
+std::pair<Dictionary::iterator, bool> Dictionary::try_emplace(std::string_view key,
+                                                              Args&&... args) {
+  iterator at = lower_bound(key);
+  if (at != end() && at->first == key) return {at, false};
+  return {entries_.emplace(at, std::piecewise_construct, std::forward_as_tuple(key),
+                           std::forward_as_tuple(std::forward<Args>(args)...)),
+          true};
+}
+
+template <typename V>
+std::pair<Dictionary::iterator, bool> Dictionary::insert_or_assign(std::string_view key,
+                                                                   V&& value) {
+  iterator at = lower_bound(key);
+  if (at != end() && at->first == key) {
+    at->second = std::forward<V>(value);
+    return {at, false};
+  }
+  return {entries_.emplace(at, Text(key), Value(std::forward<V>(value))), true};
+}
 
 // Dictionary look-up: nullptr when the key is absent.
 const Value* find(const Dictionary& d, std::string_view key);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 namespace core {
 namespace {
@@ -97,3 +101,58 @@ TEST(ValueTest, EqualityAndHashFollowContents) {
 
 }  // namespace
 }  // namespace core
+
+// The dictionary keeps the behaviour of a sorted map: the same sequence of
+// insertions, replacements, look-ups and removals leaves the same entries in
+// the same (byte) order as std::map does.
+TEST(DictionaryTest, BehavesAsASortedMap) {
+  const std::vector<std::string> keys = {"",  "a",         "B",
+                                         "b", "ab",        "\xC3\xA9",
+                                         "z", "timestamp", "a long key of more than fifteen bytes",
+                                         "Z", "ba"};
+  core::Dictionary d;
+  std::map<std::string, core::Value, std::less<>> reference;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    const std::string& key = keys[next() % keys.size()];
+    const core::Value value(core::Number::fromUInt32(next() % 100));
+    switch (next() % 6) {
+      case 0:
+        EXPECT_EQ(d.insert({key, value}).second, reference.insert({key, value}).second);
+        break;
+      case 1:
+        EXPECT_EQ(d.insert_or_assign(key, value).second,
+                  reference.insert_or_assign(key, value).second);
+        break;
+      case 2:
+        d[key] = value;
+        reference[key] = value;
+        break;
+      case 3:
+        EXPECT_EQ(d.erase(key), reference.erase(key));
+        break;
+      case 4:
+        EXPECT_EQ(d.emplace_hint(d.end(), key, value)->first,
+                  reference.emplace_hint(reference.end(), key, value)->first);
+        break;
+      case 5:
+        EXPECT_EQ(d.try_emplace(key, value).second, reference.try_emplace(key, value).second);
+        break;
+    }
+    ASSERT_EQ(d.size(), reference.size());
+    ASSERT_TRUE(std::equal(
+        d.begin(), d.end(), reference.begin(), reference.end(),
+        [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }));
+    EXPECT_EQ(d.contains(key), reference.contains(key));
+    EXPECT_EQ(d.count(key), reference.count(key));
+  }
+  EXPECT_THROW(core::Dictionary().at("absent"), std::out_of_range);
+  // The first of two entries of one key is kept, as a map keeps it.
+  const core::Dictionary twice{{"k", core::Value("first")}, {"k", core::Value("second")}};
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_EQ(twice.at("k"), core::Value("first"));
+}

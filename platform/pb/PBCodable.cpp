@@ -10,8 +10,17 @@ std::string PBCodable::description() const {
   return core::format("%@ %@", baseDescription(), dictionaryRepresentation());
 }
 
-core::Data PBCodable::data() const {
+std::size_t PBCodable::byteSize() const {
   PBDataWriter writer;
   writeTo(writer);
-  return writer.data();
+  return writer.size();
+}
+
+core::Data PBCodable::data() const {
+  // The writers ask for room for a whole key and varint before they know
+  // how many bytes they write; the slack keeps the last of them from growing
+  // the buffer.
+  PBDataWriter writer(byteSize() + kPBWriterSlack);
+  writeTo(writer);
+  return writer.takeData();
 }

@@ -71,6 +71,10 @@ class PBCodable {
   // The base description and the dictionary's description, joined by a blank.
   virtual std::string description() const;
 
-  // The bytes that writeTo writes.
+  // The number of bytes that writeTo writes. Generated classes count them
+  // field by field; this one writes the message aside to count them.
+  virtual std::size_t byteSize() const;
+
+  // The bytes that writeTo writes, written into one buffer of byteSize().
   core::Data data() const;
 };

@@ -3,6 +3,21 @@
 #include <array>
 #include <string_view>
 
+std::uint64_t PBReaderReadVarintChecked(PBDataReader& reader) {
+  std::uint64_t value = 0;
+  for (unsigned i = 0; i < 10; ++i) {
+    std::uint8_t byte = 0;
+    if (reader._pos >= reader._length) {
+      reader._error = 1;
+    } else {
+      byte = reader._bytes[reader._pos++];
+    }
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
+    if ((byte & 0x80) == 0) return reader._error ? 0 : value;
+  }
+  return 0;
+}
+
 namespace {
 
 // The bytes of a length-delimited value, or nullptr (with `_error` set) when

@@ -42,18 +42,30 @@ struct PBDataReaderMark {
 // One varint: at most ten bytes; a byte wanted at or past the section's end
 // sets `_error` and counts as 0; the value is 0 when `_error` is set, and 0
 // (without an error) when the tenth byte still has its continuation bit.
+// The inline part reads one-byte varints, and longer ones without a bounds
+// check per byte when ten bytes remain; near the end of a section the
+// checked reader takes over.
+std::uint64_t PBReaderReadVarintChecked(PBDataReader& reader);
+
 [[gnu::always_inline]] inline std::uint64_t PBReaderReadVarint(PBDataReader& reader) {
-  std::uint64_t value = 0;
-  for (unsigned i = 0; i < 10; ++i) {
-    std::uint8_t byte = 0;
-    if (reader._pos >= reader._length) {
-      reader._error = 1;
-    } else {
-      byte = reader._bytes[reader._pos++];
-    }
-    value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
-    if ((byte & 0x80) == 0) return reader._error ? 0 : value;
+  if (reader._pos >= reader._length) return PBReaderReadVarintChecked(reader);
+  const std::uint8_t* p = reader._bytes + reader._pos;
+  std::uint64_t value = p[0];
+  if (value < 0x80) {
+    reader._pos += 1;
+    return reader._error ? 0 : value;
   }
+  if (reader._length - reader._pos < 10) return PBReaderReadVarintChecked(reader);
+  value &= 0x7F;
+  for (unsigned i = 1; i < 10; ++i) {
+    const std::uint64_t byte = p[i];
+    value |= (byte & 0x7F) << (7 * i);
+    if (byte < 0x80) {
+      reader._pos += i + 1;
+      return reader._error ? 0 : value;
+    }
+  }
+  reader._pos += 10;
   return 0;
 }
 

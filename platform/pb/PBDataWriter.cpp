@@ -1,69 +1,68 @@
 #include "platform/pb/PBDataWriter.h"
 
+#include <algorithm>
+
 #include "platform/pb/PBCodable.h"
 
-namespace {
-
-constexpr std::uint8_t kVarint = 0;
-constexpr std::uint8_t kLengthDelimited = 2;
-
-void appendVarint(core::Data& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(value | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(value));
+void PBDataWriter::grow(std::size_t count) {
+  bytes_.resize(std::max(used_ + count, bytes_.size() * 2));
 }
 
-void appendKey(core::Data& out, std::uint32_t field, std::uint8_t type) {
-  appendVarint(out, (static_cast<std::uint64_t>(field) << 3) | type);
-}
-
-void writeVarintField(PBDataWriter& writer, std::uint64_t value, std::uint32_t field) {
-  core::Data& out = writer.mutableData();
-  if (field != kPBPackedValue) appendKey(out, field, kVarint);
-  appendVarint(out, value);
-}
+namespace pb_detail {
 
 void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length,
                      std::uint32_t field) {
-  core::Data& out = writer.mutableData();
-  if (field != kPBPackedValue) appendKey(out, field, kLengthDelimited);
-  appendVarint(out, length);
-  const auto* begin = static_cast<const std::uint8_t*>(bytes);
-  out.insert(out.end(), begin, begin + length);
+  std::uint8_t* out = writer.reserve(kPBWriterSlack + length);
+  std::size_t n = 0;
+  if (field != kPBPackedValue) n = PBEncodeVarint(out, key(field, kLengthDelimited));
+  n += PBEncodeVarint(out + n, length);
+  if (length > 0) std::memcpy(out + n, bytes, length);
+  writer.advance(n + length);
 }
 
-}  // namespace
-
-void PBDataWriterWriteUint32Field(PBDataWriter& writer, std::uint32_t value, std::uint32_t field) {
-  writeVarintField(writer, value, field);
+// The run's length is counted first, so that the key and length go straight
+// in front of the values. The values are encoded through a local pointer: a
+// store through a byte pointer could change the writer's own fields, so
+// writing each value through the writer would read them again after every
+// byte.
+template <typename T, typename Wire>
+void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count, std::uint32_t field,
+                    Wire wire) {
+  std::size_t run = 0;
+  for (std::uint64_t i = 0; i < count; ++i) run += PBVarintSize(wire(values[i]));
+  std::uint8_t* const start = writer.reserve(kPBWriterSlack + run);
+  std::uint8_t* out = start;
+  out += PBEncodeVarint(out, key(field, kLengthDelimited));
+  out += PBEncodeVarint(out, run);
+  for (std::uint64_t i = 0; i < count; ++i) out += PBEncodeVarint(out, wire(values[i]));
+  writer.advance(static_cast<std::size_t>(out - start));
 }
 
-void PBDataWriterWriteUint64Field(PBDataWriter& writer, std::uint64_t value, std::uint32_t field) {
-  writeVarintField(writer, value, field);
+}  // namespace pb_detail
+
+void PBDataWriterWritePackedUint32(PBDataWriter& writer, const std::uint32_t* values,
+                                   std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field,
+                            [](std::uint32_t v) { return static_cast<std::uint64_t>(v); });
 }
 
-void PBDataWriterWriteInt32Field(PBDataWriter& writer, std::int32_t value, std::uint32_t field) {
-  writeVarintField(writer, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), field);
+void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* values,
+                                   std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field, [](std::uint64_t v) { return v; });
 }
 
-void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t value, std::uint32_t field) {
-  writeVarintField(writer, PBEncodeZigZag32(value), field);
+void PBDataWriterWritePackedSint32(PBDataWriter& writer, const std::int32_t* values,
+                                   std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field, [](std::int32_t v) {
+    return static_cast<std::uint64_t>(PBEncodeZigZag32(v));
+  });
 }
 
-void PBDataWriterWriteBOOLField(PBDataWriter& writer, bool value, std::uint32_t field) {
-  writeVarintField(writer, value ? 1 : 0, field);
-}
-
-void PBDataWriterWriteDataField(PBDataWriter& writer, const core::Data& value,
-                                std::uint32_t field) {
-  writeBytesField(writer, value.data(), value.size(), field);
-}
-
-void PBDataWriterWriteStringField(PBDataWriter& writer, const core::Text& value,
-                                  std::uint32_t field) {
-  writeBytesField(writer, value.data(), value.size(), field);
+void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* values,
+                                  std::uint64_t count, std::uint32_t field) {
+  pb_detail::writePackedRun(writer, values, count, field, [](std::int32_t v) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+  });
 }
 
 void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,
@@ -74,26 +73,30 @@ void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,
   PBDataWriterRecallMark(writer, &mark);
 }
 
+std::size_t PBSizeOfSubmessage(const PBCodable& message, std::uint32_t field) {
+  return pb_detail::sizeOfBytesField(message.byteSize(), field);
+}
+
 void PBDataWriterPlaceMark(PBDataWriter& writer, PBDataWriterMark* mark, std::uint32_t field) {
-  core::Data& out = writer.mutableData();
-  appendKey(out, field, kLengthDelimited);
+  std::uint8_t* out = writer.reserve(11);
+  std::size_t n = PBEncodeVarint(out, pb_detail::key(field, pb_detail::kLengthDelimited));
   // One byte holds the length of most sections; a longer length makes room
   // for itself when the section is closed.
-  out.push_back(0);
-  mark->offset = out.size();
+  out[n++] = 0;
+  writer.advance(n);
+  mark->offset = writer.size();
 }
 
 void PBDataWriterRecallMark(PBDataWriter& writer, const PBDataWriterMark* mark) {
-  core::Data& out = writer.mutableData();
-  std::uint64_t length = out.size() - mark->offset;
+  const std::uint64_t length = writer.size() - mark->offset;
   std::uint8_t encoded[10];
-  std::size_t n = 0;
-  while (length >= 0x80) {
-    encoded[n++] = static_cast<std::uint8_t>(length | 0x80);
-    length >>= 7;
+  const std::size_t n = PBEncodeVarint(encoded, length);
+  if (n > 1) {
+    // Moves the section's bytes up behind the longer length.
+    writer.reserve(n - 1);
+    std::uint8_t* section = writer.at(static_cast<std::size_t>(mark->offset));
+    std::memmove(section + (n - 1), section, static_cast<std::size_t>(length));
+    writer.advance(n - 1);
   }
-  encoded[n++] = static_cast<std::uint8_t>(length);
-  const auto at = static_cast<std::ptrdiff_t>(mark->offset) - 1;
-  out[static_cast<std::size_t>(at)] = encoded[0];
-  if (n > 1) out.insert(out.begin() + at + 1, encoded + 1, encoded + n);
+  std::memcpy(writer.at(static_cast<std::size_t>(mark->offset) - 1), encoded, n);
 }

@@ -3,24 +3,58 @@
 //
 // Every field writer takes the writer, the value and the field number; the
 // field number kPBPackedValue writes the value alone, without a key, as the
-// values inside a packed run are written.
+// values inside a packed run are written. Each writer has a PBSizeOf...
+// counterpart giving the number of bytes it writes, so that a message can
+// size its buffer once before it is written.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/Value.h"
 
 class PBCodable;
 
 inline constexpr std::uint32_t kPBPackedValue = 0xFFFFFFFF;
+// Room that a writer asks for beyond the bytes it writes: a key and a varint
+// of ten bytes each.
+inline constexpr std::size_t kPBWriterSlack = 20;
 
 class PBDataWriter {
  public:
+  PBDataWriter() = default;
+  // A writer whose buffer holds `capacity` bytes before it has to grow.
+  explicit PBDataWriter(std::size_t capacity) : bytes_(capacity) {}
+
   // The bytes written so far.
-  const core::Data& data() const { return data_; }
-  core::Data& mutableData() { return data_; }
+  const core::Data& data() const {
+    if (bytes_.size() != used_) bytes_.resize(used_);
+    return bytes_;
+  }
+  // The bytes written, handed over; the writer is empty afterwards.
+  core::Data takeData() {
+    bytes_.resize(used_);
+    used_ = 0;
+    return std::move(bytes_);
+  }
+  std::size_t size() const { return used_; }
+
+  // Where the next `count` bytes go, with room for them; `advance` then
+  // counts those written.
+  std::uint8_t* reserve(std::size_t count) {
+    if (bytes_.size() - used_ < count) grow(count);
+    return bytes_.data() + used_;
+  }
+  void advance(std::size_t count) { used_ += count; }
+  // The byte at `offset` of what was written.
+  std::uint8_t* at(std::size_t offset) { return bytes_.data() + offset; }
 
  private:
-  core::Data data_;
+  void grow(std::size_t count);
+
+  // Sized ahead of the bytes written (used_), trimmed when they are read.
+  mutable core::Data bytes_;
+  std::size_t used_ = 0;
 };
 
 // An open length-delimited section, between PBDataWriterPlaceMark and
@@ -29,15 +63,87 @@ struct PBDataWriterMark {
   std::uint64_t offset = 0;  // where the section's bytes begin
 };
 
-void PBDataWriterWriteUint32Field(PBDataWriter& writer, std::uint32_t value, std::uint32_t field);
-void PBDataWriterWriteUint64Field(PBDataWriter& writer, std::uint64_t value, std::uint32_t field);
+inline std::size_t PBVarintSize(std::uint64_t value) {
+  // Seven bits a byte; 0 takes one byte.
+  return static_cast<std::size_t>(64 - __builtin_clzll(value | 1) + 6) / 7;
+}
+
+// Appends one varint at `out`; the number of bytes written (at most ten).
+// `out` must have room for two bytes even when one is written: values below
+// 2^14 are written without a branch on their length.
+inline std::size_t PBEncodeVarint(std::uint8_t* out, std::uint64_t value) {
+  if (value < 0x4000) {
+    const std::size_t two = value >= 0x80 ? 1 : 0;
+    out[0] = static_cast<std::uint8_t>(value | (two << 7));
+    out[1] = static_cast<std::uint8_t>(value >> 7);
+    return 1 + two;
+  }
+  std::size_t n = 0;
+  while (value >= 0x80) {
+    out[n++] = static_cast<std::uint8_t>(value | 0x80);
+    value >>= 7;
+  }
+  out[n++] = static_cast<std::uint8_t>(value);
+  return n;
+}
+
+namespace pb_detail {
+
+constexpr std::uint8_t kVarint = 0;
+constexpr std::uint8_t kLengthDelimited = 2;
+
+inline std::uint64_t key(std::uint32_t field, std::uint8_t type) {
+  return (static_cast<std::uint64_t>(field) << 3) | type;
+}
+
+inline void writeVarintField(PBDataWriter& writer, std::uint64_t value, std::uint32_t field) {
+  std::uint8_t* out = writer.reserve(kPBWriterSlack);
+  std::size_t n = 0;
+  if (field != kPBPackedValue) n = PBEncodeVarint(out, key(field, kVarint));
+  writer.advance(n + PBEncodeVarint(out + n, value));
+}
+
+inline std::size_t sizeOfVarintField(std::uint64_t value, std::uint32_t field) {
+  return (field != kPBPackedValue ? PBVarintSize(key(field, kVarint)) : 0) + PBVarintSize(value);
+}
+
+void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length,
+                     std::uint32_t field);
+
+inline std::size_t sizeOfBytesField(std::size_t length, std::uint32_t field) {
+  return (field != kPBPackedValue ? PBVarintSize(key(field, kLengthDelimited)) : 0) +
+         PBVarintSize(length) + length;
+}
+
+}  // namespace pb_detail
+
+inline void PBDataWriterWriteUint32Field(PBDataWriter& writer, std::uint32_t value,
+                                         std::uint32_t field) {
+  pb_detail::writeVarintField(writer, value, field);
+}
+inline void PBDataWriterWriteUint64Field(PBDataWriter& writer, std::uint64_t value,
+                                         std::uint32_t field) {
+  pb_detail::writeVarintField(writer, value, field);
+}
 // Negative values take ten bytes, sign-extended to 64 bits as protobuf's int32.
-void PBDataWriterWriteInt32Field(PBDataWriter& writer, std::int32_t value, std::uint32_t field);
-void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t value, std::uint32_t field);
-void PBDataWriterWriteBOOLField(PBDataWriter& writer, bool value, std::uint32_t field);
-void PBDataWriterWriteDataField(PBDataWriter& writer, const core::Data& value, std::uint32_t field);
-void PBDataWriterWriteStringField(PBDataWriter& writer, const core::Text& value,
-                                  std::uint32_t field);
+inline void PBDataWriterWriteInt32Field(PBDataWriter& writer, std::int32_t value,
+                                        std::uint32_t field) {
+  pb_detail::writeVarintField(writer, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)),
+                              field);
+}
+inline void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t value,
+                                         std::uint32_t field);
+inline void PBDataWriterWriteBOOLField(PBDataWriter& writer, bool value, std::uint32_t field) {
+  pb_detail::writeVarintField(writer, value ? 1 : 0, field);
+}
+inline void PBDataWriterWriteDataField(PBDataWriter& writer, const core::Data& value,
+                                       std::uint32_t field) {
+  pb_detail::writeBytesField(writer, value.data(), value.size(), field);
+}
+inline void PBDataWriterWriteStringField(PBDataWriter& writer, const core::Text& value,
+                                         std::uint32_t field) {
+  pb_detail::writeBytesField(writer, value.data(), value.size(), field);
+}
 
 // Key, length and the message's writeTo output.
 void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,
@@ -53,4 +159,49 @@ void PBDataWriterRecallMark(PBDataWriter& writer, const PBDataWriterMark* mark);
 inline std::uint32_t PBEncodeZigZag32(std::int32_t value) {
   const auto n = static_cast<std::uint32_t>(value);
   return (n << 1) ^ (0u - (n >> 31));
+}
+
+inline void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t value,
+                                         std::uint32_t field) {
+  pb_detail::writeVarintField(writer, PBEncodeZigZag32(value), field);
+}
+
+// A packed run of repeated values under one key and length, each value as
+// the field writer of its type writes it.
+void PBDataWriterWritePackedUint32(PBDataWriter& writer, const std::uint32_t* values,
+                                   std::uint64_t count, std::uint32_t field);
+void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* values,
+                                   std::uint64_t count, std::uint32_t field);
+void PBDataWriterWritePackedSint32(PBDataWriter& writer, const std::int32_t* values,
+                                   std::uint64_t count, std::uint32_t field);
+void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* values,
+                                  std::uint64_t count, std::uint32_t field);
+
+// The bytes each writer above writes for the same arguments.
+inline std::size_t PBSizeOfUint32Field(std::uint32_t value, std::uint32_t field) {
+  return pb_detail::sizeOfVarintField(value, field);
+}
+inline std::size_t PBSizeOfUint64Field(std::uint64_t value, std::uint32_t field) {
+  return pb_detail::sizeOfVarintField(value, field);
+}
+inline std::size_t PBSizeOfInt32Field(std::int32_t value, std::uint32_t field) {
+  return pb_detail::sizeOfVarintField(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)),
+                                      field);
+}
+inline std::size_t PBSizeOfSint32Field(std::int32_t value, std::uint32_t field) {
+  return pb_detail::sizeOfVarintField(PBEncodeZigZag32(value), field);
+}
+inline std::size_t PBSizeOfBOOLField(bool, std::uint32_t field) {
+  return pb_detail::sizeOfVarintField(1, field);
+}
+inline std::size_t PBSizeOfDataField(const core::Data& value, std::uint32_t field) {
+  return pb_detail::sizeOfBytesField(value.size(), field);
+}
+inline std::size_t PBSizeOfStringField(const core::Text& value, std::uint32_t field) {
+  return pb_detail::sizeOfBytesField(value.size(), field);
+}
+std::size_t PBSizeOfSubmessage(const PBCodable& message, std::uint32_t field);
+// A packed run of `runSize` bytes under its key and length.
+inline std::size_t PBSizeOfPackedRun(std::size_t runSize, std::uint32_t field) {
+  return pb_detail::sizeOfBytesField(runSize, field);
 }

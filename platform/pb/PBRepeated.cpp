@@ -24,19 +24,6 @@ void clear(PBRepeated<T>* s) {
 }
 
 template <typename T>
-void add(PBRepeated<T>* s, T value) {
-  if (s->count == s->size) {
-    const std::uint64_t size = s->size == 0 ? 8 : s->size * 2;
-    T* list = allocate<T>(size);
-    if (s->count > 0) std::memcpy(list, s->list, static_cast<std::size_t>(s->count) * sizeof(T));
-    std::free(s->list);
-    s->list = list;
-    s->size = size;
-  }
-  s->list[s->count++] = value;
-}
-
-template <typename T>
 void set(PBRepeated<T>* s, const T* values, std::uint64_t count) {
   // A new run first, so that `values` may point into the old one.
   T* list = count > 0 ? allocate<T>(count) : nullptr;
@@ -85,13 +72,25 @@ PBRepeated<T>::~PBRepeated() {
   std::free(list);
 }
 
+template <typename T>
+void PBRepeatedReserve(PBRepeated<T>* s, std::uint64_t more) {
+  if (s->size - s->count >= more) return;
+  std::uint64_t size = s->size == 0 ? 8 : s->size * 2;
+  if (size - s->count < more) size = s->count + more;
+  T* list = allocate<T>(size);
+  if (s->count > 0) std::memcpy(list, s->list, static_cast<std::size_t>(s->count) * sizeof(T));
+  std::free(s->list);
+  s->list = list;
+  s->size = size;
+}
+
+template void PBRepeatedReserve(PBRepeated<std::uint32_t>*, std::uint64_t);
+template void PBRepeatedReserve(PBRepeated<std::uint64_t>*, std::uint64_t);
+template void PBRepeatedReserve(PBRepeated<std::int32_t>*, std::uint64_t);
 template struct PBRepeated<std::uint32_t>;
 template struct PBRepeated<std::uint64_t>;
 template struct PBRepeated<std::int32_t>;
 
-void PBRepeatedUInt32Add(PBRepeatedUInt32* s, std::uint32_t value) {
-  add(s, value);
-}
 void PBRepeatedUInt32Clear(PBRepeatedUInt32* s) {
   clear(s);
 }
@@ -111,9 +110,6 @@ core::Array PBRepeatedUInt32NSArray(const PBRepeatedUInt32* s) {
   return toArray(s, core::Number::fromUInt32);
 }
 
-void PBRepeatedUInt64Add(PBRepeatedUInt64* s, std::uint64_t value) {
-  add(s, value);
-}
 void PBRepeatedUInt64Clear(PBRepeatedUInt64* s) {
   clear(s);
 }
@@ -133,9 +129,6 @@ core::Array PBRepeatedUInt64NSArray(const PBRepeatedUInt64* s) {
   return toArray(s, core::Number::fromUInt64);
 }
 
-void PBRepeatedInt32Add(PBRepeatedInt32* s, std::int32_t value) {
-  add(s, value);
-}
 void PBRepeatedInt32Clear(PBRepeatedInt32* s) {
   clear(s);
 }

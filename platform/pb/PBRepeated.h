@@ -19,6 +19,17 @@ struct PBRepeated {
   ~PBRepeated();
 };
 
+// Makes room for `more` values beyond the count (doubling the capacity, or
+// more when that is not enough).
+template <typename T>
+void PBRepeatedReserve(PBRepeated<T>* storage, std::uint64_t more);
+
+template <typename T>
+inline void PBRepeatedAppend(PBRepeated<T>* storage, T value) {
+  if (storage->count == storage->size) PBRepeatedReserve(storage, 1);
+  storage->list[storage->count++] = value;
+}
+
 using PBRepeatedUInt32 = PBRepeated<std::uint32_t>;
 using PBRepeatedUInt64 = PBRepeated<std::uint64_t>;
 using PBRepeatedInt32 = PBRepeated<std::int32_t>;
@@ -29,7 +40,9 @@ using PBRepeatedInt32 = PBRepeated<std::int32_t>;
 // itself); IsEqual compares counts and values; Hash agrees with IsEqual;
 // NSArray gives the values as numbers of the element's kind, an empty array
 // when there are none.
-void PBRepeatedUInt32Add(PBRepeatedUInt32* storage, std::uint32_t value);
+inline void PBRepeatedUInt32Add(PBRepeatedUInt32* storage, std::uint32_t value) {
+  PBRepeatedAppend(storage, value);
+}
 void PBRepeatedUInt32Clear(PBRepeatedUInt32* storage);
 void PBRepeatedUInt32Copy(PBRepeatedUInt32* destination, const PBRepeatedUInt32* source);
 void PBRepeatedUInt32Set(PBRepeatedUInt32* storage, const std::uint32_t* values,
@@ -38,7 +51,9 @@ bool PBRepeatedUInt32IsEqual(const PBRepeatedUInt32* a, const PBRepeatedUInt32* 
 std::uint64_t PBRepeatedUInt32Hash(const PBRepeatedUInt32* storage);
 core::Array PBRepeatedUInt32NSArray(const PBRepeatedUInt32* storage);
 
-void PBRepeatedUInt64Add(PBRepeatedUInt64* storage, std::uint64_t value);
+inline void PBRepeatedUInt64Add(PBRepeatedUInt64* storage, std::uint64_t value) {
+  PBRepeatedAppend(storage, value);
+}
 void PBRepeatedUInt64Clear(PBRepeatedUInt64* storage);
 void PBRepeatedUInt64Copy(PBRepeatedUInt64* destination, const PBRepeatedUInt64* source);
 void PBRepeatedUInt64Set(PBRepeatedUInt64* storage, const std::uint64_t* values,
@@ -47,7 +62,9 @@ bool PBRepeatedUInt64IsEqual(const PBRepeatedUInt64* a, const PBRepeatedUInt64* 
 std::uint64_t PBRepeatedUInt64Hash(const PBRepeatedUInt64* storage);
 core::Array PBRepeatedUInt64NSArray(const PBRepeatedUInt64* storage);
 
-void PBRepeatedInt32Add(PBRepeatedInt32* storage, std::int32_t value);
+inline void PBRepeatedInt32Add(PBRepeatedInt32* storage, std::int32_t value) {
+  PBRepeatedAppend(storage, value);
+}
 void PBRepeatedInt32Clear(PBRepeatedInt32* storage);
 void PBRepeatedInt32Copy(PBRepeatedInt32* destination, const PBRepeatedInt32* source);
 void PBRepeatedInt32Set(PBRepeatedInt32* storage, const std::int32_t* values, std::uint64_t count);

@@ -39,6 +39,14 @@ TEST(PBDataReaderTest, VarintRule) {
     EXPECT_EQ(PBReaderReadVarint(reader), c.value) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(reader._error != 0, c.error) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(reader._pos, c.pos) << ::testing::PrintToString(c.bytes);
+    if (c.error) continue;
+    // With ten bytes or more left, the same varint reads the same way.
+    Bytes followed = c.bytes;
+    followed.insert(followed.end(), 12, 0x01);
+    PBDataReader far(followed);
+    EXPECT_EQ(PBReaderReadVarint(far), c.value) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(far._error, 0) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(far._pos, c.pos) << ::testing::PrintToString(c.bytes);
   }
 }
 

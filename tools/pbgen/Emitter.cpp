@@ -91,6 +91,14 @@ std::string writerFunction(const Field& f) {
   return {};
 }
 
+// The packed-run writer of a repeated scalar: PBDataWriterWriteXField ->
+// PBDataWriterWritePackedX.
+std::string packedWriterFunction(const Field& f) {
+  std::string name = writerFunction(f);
+  name.insert(std::string("PBDataWriterWrite").size(), "Packed");
+  return name.substr(0, name.size() - std::string("Field").size());
+}
+
 // The value of a varint just read, converted by the field's type.
 std::string readVarint(const Field& f) {
   const std::string v = "PBReaderReadVarint(reader)";
@@ -396,6 +404,7 @@ std::string classHeader(const Message& m, const EmitOptions& options) {
   o << "  void mergeFrom(const " << C << "& other);\n";
   o << "  void mergeFrom(const PBCodable& other) override;\n";
   o << "  core::Dictionary dictionaryRepresentation() const override;\n";
+  o << "  std::size_t byteSize() const override;\n";
   o << "\n private:\n";
   o << "  friend bool " << C << "ReadFrom(" << C << "& message, PBDataReader& reader);\n\n";
   for (const auto& e : m.enums) {
@@ -424,13 +433,16 @@ void readerCase(std::ostringstream& o, const Field& f) {
   } else if (f.kind == Field::Kind::Message) {
     const std::string& E = f.messageType->name;
     o << "      {\n";
+    // The element joins the message first and is read in place, so that
+    // its owner never changes hands while it is read.
     o << "        auto element = std::make_shared<" << E << ">();\n";
+    o << "        " << E << "& read = *element;\n";
     if (f.repeated) {
-      o << "        message.add" << f.Element << "(element);\n";
+      o << "        message.add" << f.Element << "(std::move(element));\n";
     } else {
-      o << "        " << s << " = element;\n";
+      o << "        " << s << " = std::move(element);\n";
     }
-    o << "        if (!messages::detail::readElement(reader, *element, &" << E
+    o << "        if (!messages::detail::readElement(reader, read, &" << E
       << "ReadFrom)) return false;\n";
     o << "        break;\n";
     o << "      }\n";
@@ -447,7 +459,10 @@ void readerCase(std::ostringstream& o, const Field& f) {
 
 void staticReader(std::ostringstream& o, const Message& m) {
   const std::string& C = m.name;
-  o << "bool " << C << "ReadFrom(" << C << "& message, PBDataReader& reader) {\n";
+  // The message and the reader never overlap; saying so lets the reader's
+  // position stay in a register across the stores into the message.
+  o << "bool " << C << "ReadFrom(" << C
+    << "& __restrict message, PBDataReader& __restrict reader) {\n";
   if (m.fields.empty()) o << "  static_cast<void>(message);\n";
   o << "  while (reader._pos < reader._length) {\n";
   o << "    if (reader._error) break;\n";
@@ -455,7 +470,7 @@ void staticReader(std::ostringstream& o, const Message& m) {
   o << "    const auto type = static_cast<std::uint8_t>(key & 7);\n";
   o << "    if (reader._error || type == 4) break;\n";
   o << "    const auto field = static_cast<std::uint32_t>(key >> 3);\n";
-  o << "    if (messages::detail::isMetricIdTag(field, " << C << "::classObject())) {\n";
+  o << "    if (messages::detail::isMetricIdTag(field, &" << C << "::classObject)) {\n";
   o << "      messages::detail::logUnknownTag(field, PBReaderReadVarint(reader));\n";
   o << "      continue;\n";
   o << "    }\n";
@@ -491,20 +506,57 @@ void writer(std::ostringstream& o, const Message& m) {
       o << "    }\n";
       o << "  }\n";
     } else if (f.packed) {
-      o << "  if (" << s << ".count > 0) {\n";
-      o << "    PBDataWriterMark mark;\n";
-      o << "    PBDataWriterPlaceMark(writer, &mark, " << n << ");\n";
-      o << "    for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
-      o << "      " << writerFunction(f) << "(writer, " << s << ".list[i], kPBPackedValue);\n";
-      o << "    }\n";
-      o << "    PBDataWriterRecallMark(writer, &mark);\n";
-      o << "  }\n";
+      o << "  if (" << s << ".count > 0) " << packedWriterFunction(f) << "(writer, " << s
+        << ".list, " << s << ".count, " << n << ");\n";
     } else {
       o << "  for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
       o << "    " << writerFunction(f) << "(writer, " << s << ".list[i], " << n << ");\n";
       o << "  }\n";
     }
   }
+  o << "}\n\n";
+}
+
+// The size counterpart of a field writer: PBDataWriterWriteXField -> PBSizeOfXField.
+std::string sizeFunction(const Field& f) {
+  return "PBSizeOf" + writerFunction(f).substr(std::string("PBDataWriterWrite").size());
+}
+
+// What writeTo writes, counted field by field in the same order.
+void byteSize(std::ostringstream& o, const Message& m) {
+  o << "std::size_t " << m.name << "::byteSize() const {\n";
+  o << "  std::size_t size = 0;\n";
+  for (const Field* fp : m.byNumber()) {
+    const Field& f = *fp;
+    const std::string s = "_" + f.property;
+    const std::string n = std::to_string(f.number);
+    if (isOptionalScalar(f)) {
+      o << "  if (_has.test(" << f.hasBit << ")) size += " << sizeFunction(f) << "(" << s << ", "
+        << n << ");\n";
+    } else if (!f.repeated && f.kind == Field::Kind::Message) {
+      o << "  if (" << s << ") size += PBSizeOfSubmessage(*" << s << ", " << n << ");\n";
+    } else if (!f.repeated) {
+      o << "  if (" << s << ") size += " << sizeFunction(f) << "(*" << s << ", " << n << ");\n";
+    } else if (f.kind == Field::Kind::Message) {
+      o << "  if (" << s << ") {\n";
+      o << "    for (const auto& element : *" << s << ") size += PBSizeOfSubmessage(*element, " << n
+        << ");\n";
+      o << "  }\n";
+    } else if (f.packed) {
+      o << "  if (" << s << ".count > 0) {\n";
+      o << "    std::size_t run = 0;\n";
+      o << "    for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
+      o << "      run += " << sizeFunction(f) << "(" << s << ".list[i], kPBPackedValue);\n";
+      o << "    }\n";
+      o << "    size += PBSizeOfPackedRun(run, " << n << ");\n";
+      o << "  }\n";
+    } else {
+      o << "  for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
+      o << "    size += " << sizeFunction(f) << "(" << s << ".list[i], " << n << ");\n";
+      o << "  }\n";
+    }
+  }
+  o << "  return size;\n";
   o << "}\n\n";
 }
 
@@ -665,9 +717,35 @@ void mergeFrom(std::ostringstream& o, const Message& m) {
   o << "}\n\n";
 }
 
+// Room for exactly the entries that follow, so that the dictionary allocates
+// once: the present scalars by their has bits, the present objects and
+// message arrays, and every repeated scalar field (always present).
+void dictionaryReserve(std::ostringstream& o, const Message& m) {
+  std::size_t always = 0;
+  std::string count = m.hasBitCount > 0 ? "_has.count()" : "";
+  for (const Field& f : m.fields) {
+    if (isOptionalScalar(f)) continue;
+    std::string term;
+    if (!f.repeated) {
+      term = "(_" + f.property + " ? 1u : 0u)";
+    } else if (f.kind == Field::Kind::Message) {
+      term = "(" + f.property + "Count() > 0 ? 1u : 0u)";
+    } else {
+      ++always;
+      continue;
+    }
+    count += (count.empty() ? "" : " + ") + term;
+  }
+  if (always > 0 || count.empty()) {
+    count += (count.empty() ? "" : " + ") + std::to_string(always) + "u";
+  }
+  o << "  dict.reserve(" << count << ");\n";
+}
+
 void dictionary(std::ostringstream& o, const Message& m) {
   o << "core::Dictionary " << m.name << "::dictionaryRepresentation() const {\n";
   o << "  core::Dictionary dict;\n";
+  dictionaryReserve(o, m);
   // Keys are added in ascending order, each at the end of the dictionary.
   for (const Field* fp : byKey(m)) {
     const Field& f = *fp;
@@ -765,6 +843,7 @@ std::string classSource(const Message& m, const EmitOptions& options) {
   o << "  return " << C << "ReadFrom(*this, reader);\n";
   o << "}\n\n";
   writer(o, m);
+  byteSize(o, m);
   copyTo(o, m);
   copyWithZone(o, m);
   isEqual(o, m);

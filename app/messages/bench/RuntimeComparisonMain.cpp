@@ -1,0 +1,64 @@
+// Runs the comparison benchmarks and prints, per payload, the ratio of our
+// time to the standard runtime's for each operation, from the fastest
+// repetition of each benchmark (CPU time per iteration).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "app/messages/bench/RuntimeComparison.h"
+
+namespace {
+
+class FastestRunReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
+      const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      auto [it, inserted] = fastest_.try_emplace(run.run_name.function_name, perIteration);
+      if (!inserted) it->second = std::min(it->second, perIteration);
+    }
+  }
+
+  double fastest(const std::string& name) const {
+    auto it = fastest_.find(name);
+    return it == fastest_.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
+  }
+
+ private:
+  std::map<std::string, double> fastest_;
+};
+
+void printRatios(const FastestRunReporter& reporter,
+                 const std::vector<ComparisonPayload>& payloads) {
+  std::printf("\nours / libprotobuf (fastest repetition, CPU time per iteration)\n");
+  std::printf("%-20s %7s %9s %12s %9s\n", "payload", "bytes", "decode", "dictionary", "encode");
+  for (const ComparisonPayload& p : payloads) {
+    std::printf("%-20s %7zu", p.name.c_str(), p.bytes.size());
+    for (Operation op : {Operation::Decode, Operation::Dictionary, Operation::Encode}) {
+      const double ours = reporter.fastest(comparisonName(op, Runtime::Ours, p.name));
+      const double standard = reporter.fastest(comparisonName(op, Runtime::Standard, p.name));
+      std::printf(op == Operation::Dictionary ? " %11.2fx" : " %8.2fx", ours / standard);
+    }
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<ComparisonPayload> payloads = registerComparisons();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FastestRunReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  printRatios(reporter, payloads);
+  return 0;
+}
