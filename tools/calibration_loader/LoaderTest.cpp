@@ -231,9 +231,11 @@ TEST(BootArgumentTest, OnlyTheExactNameWithValueOneForcesNormalMode) {
   TestDevice noPort;
   noPort.setBootArgs("iovmb_force_normal_mode=1");
   noPort.platform.registry.faults.noMasterPort = true;
+  noPort.setPanelItem(emptyContainer());
   EXPECT_EQ(noPort.run({"-F"}).err, "info: fetching signed bundle from KSR\n");
   TestDevice data;
   data.platform.registry.putProperty(data.nvram, "boot-args", core::Data{'1'});
+  data.setPanelItem(emptyContainer());
   EXPECT_EQ(data.run({"-F"}).err, "info: fetching signed bundle from KSR\n");
 }
 
