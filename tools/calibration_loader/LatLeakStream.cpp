@@ -132,8 +132,7 @@ class stream_packer {
     for (std::size_t e = 0; e < order.size(); ++e) {
       auto [lo, hi] = entries(order[e]);
       for (int channel = 0; channel < channel_count; ++channel)
-        w_.patch_u16(entry_table + kEntryBytes * e + 6 + 2 * channel,
-                     write_clut(*lo, hi, channel));
+        w_.patch_u16(entry_table + kEntryBytes * e + 6 + 2 * channel, write_clut(*lo, hi, channel));
     }
     w_.patch_u16(count_at, static_cast<std::uint16_t>(stored_.size()));
   }

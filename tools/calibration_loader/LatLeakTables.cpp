@@ -41,8 +41,8 @@ lut_block read_lut_fields(Tool& t) {
   b.bin = read_u32(t);
   b.threshold = whole_to_fixed(read_u16(t));
   b.second_constant = static_cast<std::uint32_t>(tenths_to_fixed_floor(read_u16(t)));
-  b.temperature = static_cast<std::uint32_t>(
-      tenths_to_fixed_floor(static_cast<std::int16_t>(read_u16(t))));
+  b.temperature =
+      static_cast<std::uint32_t>(tenths_to_fixed_floor(static_cast<std::int16_t>(read_u16(t))));
   b.brightness = whole_to_fixed(read_u16(t));
   b.mask = channel_mask(t, read_u32(t));
   b.curve_index = read_u16(t);
@@ -176,7 +176,8 @@ const latleak_entry* latleak_state::find_entry(std::uint32_t bin, std::uint32_t 
 }
 
 const clut_table* latleak_state::find_clut(std::uint16_t index) const {
-  auto it = std::find_if(cluts.begin(), cluts.end(), [&](const auto& c) { return c.index == index; });
+  auto it =
+      std::find_if(cluts.begin(), cluts.end(), [&](const auto& c) { return c.index == index; });
   return it == cluts.end() ? nullptr : &*it;
 }
 

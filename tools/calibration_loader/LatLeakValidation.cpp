@@ -54,8 +54,7 @@ void check_coverage(Tool& t, const latleak_state& ll) {
   for (std::size_t k = 0; k < ll.brightnesses.count(); ++k)
     for (std::size_t l = 0; l < ll.bins.count(); ++l)
       for (std::size_t m = 0; m < temperatures; ++m) {
-        const latleak_entry* e =
-            ll.find_entry(ll.bins[l], ll.temperatures[m], ll.brightnesses[k]);
+        const latleak_entry* e = ll.find_entry(ll.bins[l], ll.temperatures[m], ll.brightnesses[k]);
         bool above = as_signed(ll.brightnesses[k]) > as_signed(ll.threshold);
         bool wanted = !above || m + 1 == temperatures;
         if (wanted && !e)

@@ -21,8 +21,8 @@ constexpr pass_step kValidations[] = {validate_prc_tables, check_cdfd_config, va
 // record, CDFD theta and threshold tables, PDC configuration and tables,
 // LatLeak configuration and stream, HGOD record; then the parser module's
 // commit.
-constexpr pass_step kUploads[] = {upload_prc_tables,     upload_cdfd_config, upload_ca_record,
-                                  upload_cdfd_tables,    upload_pdc_tables,  upload_latleak_tables,
+constexpr pass_step kUploads[] = {upload_prc_tables,  upload_cdfd_config, upload_ca_record,
+                                  upload_cdfd_tables, upload_pdc_tables,  upload_latleak_tables,
                                   upload_hgod_record};
 
 void run_steps(Tool& t, const pass_step* first, const pass_step* last) {

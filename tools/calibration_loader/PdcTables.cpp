@@ -93,8 +93,8 @@ pdc_table& place(Tool& t, pdc_state& pdc, const v2_key& key) {
   for (auto& held : *list) {
     if (held.first_key != temperature || held.second_key != key.brightness_fixed) continue;
     if (held.channels & key.mask)
-      t.error_exit("Duplicate PDC table (bin=%d temp=%d bright=%d chan=%X) found in input.", key.bin,
-                   key.temperature, key.brightness_fixed, key.mask);
+      t.error_exit("Duplicate PDC table (bin=%d temp=%d bright=%d chan=%X) found in input.",
+                   key.bin, key.temperature, key.brightness_fixed, key.mask);
     return held;
   }
   pdc_table table;

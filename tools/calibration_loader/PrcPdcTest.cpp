@@ -47,9 +47,9 @@ TEST(PrcTablesTest, ConfigurationAndTablesOfAGrid) {
   EXPECT_EQ(f.calls()[2].scalars, (std::vector<std::uint32_t>{0, 1, 0, 0, 0}));
   ASSERT_EQ(first.data.size(), 1548u);
   EXPECT_EQ(u32At(first.data, 0), 2u);
-  EXPECT_EQ(u16At(first.data, 4), 20u);                  // red 0
-  EXPECT_EQ(u16At(first.data, 4 + 2 * 256), 276u);       // red 256
-  EXPECT_EQ(u16At(first.data, 4 + 2 * 257), 1020u);      // green 0: value 257 was dropped
+  EXPECT_EQ(u16At(first.data, 4), 20u);                     // red 0
+  EXPECT_EQ(u16At(first.data, 4 + 2 * 256), 276u);          // red 256
+  EXPECT_EQ(u16At(first.data, 4 + 2 * 257), 1020u);         // green 0: value 257 was dropped
   EXPECT_EQ(u16At(first.data, 4 + 2 * 770), 2000u + 276u);  // blue 256
   EXPECT_EQ(u16At(first.data, 1546), 0u);
 }
@@ -201,9 +201,11 @@ TEST(PdcVersion1Test, Refusals) {
          pdcV1Block(s, {});
        },
        "error: Duplicate PDC table found in input.\n"},
-      {"channel code", [](StreamBuilder& s) { pdcV1Block(s, {.channels = calstream::code(" RGX")}); },
+      {"channel code",
+       [](StreamBuilder& s) { pdcV1Block(s, {.channels = calstream::code(" RGX")}); },
        "error: Illegal channel code\n"},
-      {"zero byte in the channel code", [](StreamBuilder& s) { pdcV1Block(s, {.channels = 0x52005200}); },
+      {"zero byte in the channel code",
+       [](StreamBuilder& s) { pdcV1Block(s, {.channels = 0x52005200}); },
        "error: Illegal channel code\n"},
       {"missing table",
        [](StreamBuilder& s) {
@@ -211,8 +213,7 @@ TEST(PdcVersion1Test, Refusals) {
          pdcV1Block(s, {.a = 2, .b = 2});
        },
        "error: Missing PDC LUTs\n"},
-      {"version 4",
-       [](StreamBuilder& s) { s.block(calstream::code("LCOD"), 0x40000, {}); },
+      {"version 4", [](StreamBuilder& s) { s.block(calstream::code("LCOD"), 0x40000, {}); },
        "error: Unexpected version [4] for LCOD block\n"},
   };
   for (const auto& c : cases) {
@@ -229,7 +230,7 @@ TEST(PdcBinTest, ChoiceBetweenTheThresholds) {
     float value;
     std::uint16_t bin;
     float weight;
-  } cases[] = {{0.5f, 1, 0}, {1, 1, 0},    {1.5f, 1, 0.5f}, {3, 2, 1},
+  } cases[] = {{0.5f, 1, 0},      {1, 1, 0},    {1.5f, 1, 0.5f}, {3, 2, 1},
                {4.25f, 4, 0.25f}, {5.5f, 5, 0}, {65536, 6, 0}};
   for (const auto& c : cases) {
     pdc_bin chosen = choose_pdc_bin(c.value, thresholds);
@@ -269,7 +270,7 @@ TEST(PdcVersion2Test, TablesOfTheChosenBinInterpolatedWithTheNext) {
   EXPECT_EQ(u32At(config, 4), 250u * 65536 / 10);  // temperatures, 16.16
   EXPECT_EQ(u32At(config, 8), 400u * 65536 / 10);
   EXPECT_EQ(u32At(config, 84), 100u << 16);  // brightness
-  EXPECT_EQ(u32At(config, 164), 0u);  // DC index: 4000 i scaled onto 0..65536
+  EXPECT_EQ(u32At(config, 164), 0u);         // DC index: 4000 i scaled onto 0..65536
   EXPECT_EQ(u32At(config, 168), 4000u);
   EXPECT_EQ(u32At(config, 164 + 4 * 16), 64001u);
   EXPECT_EQ(u32At(config, 232 + 4 * 16), 64001u);  // PM index
@@ -295,14 +296,13 @@ TEST(PdcVersion2Test, TablesOfTheChosenBinInterpolatedWithTheNext) {
 
 TEST(PdcVersion2Test, BinOverrideAndTablesOfOtherBins) {
   TestDevice d;
-  RunResult r = runBlocks(
-      d,
-      [](StreamBuilder& s) {
-        grid(s, 4, 300);
-        grid(s, 5, 100);
-        grid(s, 6, 400);
-      },
-      {"--pdc_bin", "5.5", "-F"});
+  RunResult r = runBlocks(d,
+                          [](StreamBuilder& s) {
+                            grid(s, 4, 300);
+                            grid(s, 5, 100);
+                            grid(s, 6, 400);
+                          },
+                          {"--pdc_bin", "5.5", "-F"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("info: PDC bin interpolation, bin = 5\n"), std::string::npos);
   auto tables = d.platform.framebuffer.callsWith(kPdcTable);
@@ -370,7 +370,9 @@ TEST(PdcVersion2Test, Refusals) {
       {"a channel short", one({.channels = calstream::code("  RG")}),
        "error: PDC table missing at least 1 channel\n"},
       {"no next bin",
-       [](StreamBuilder& s) { pdcV2Block(s, {.thresholds = {1, 2, 3, 4, 7e4f, 8e4f}, .bin = 4}); },
+       [](StreamBuilder& s) {
+         pdcV2Block(s, {.thresholds = {1, 2, 3, 4, 7e4f, 8e4f}, .bin = 4});
+       },
        "error: Missing bin\n"},
   };
   for (const auto& c : cases) {
