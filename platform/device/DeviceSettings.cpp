@@ -19,11 +19,7 @@ constexpr int kYoltRadio = 5;
 constexpr int kVeskRadio = 4;
 
 std::string_view trim(std::string_view s) {
-  const char* blanks = " \t\r";
-  auto first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  auto last = s.find_last_not_of(blanks);
-  return s.substr(first, last - first + 1);
+  return trimBlanks(s);
 }
 
 int hexDigit(char c) {
@@ -196,6 +192,14 @@ std::optional<Profile> namedProfile(std::string_view name) {
   p.answers["InternalBuild"] = build == "internal" ? "true" : "false";
   p.answers["CarrierInstallCapability"] = build == "carrier" ? "true" : "false";
   return p;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  const char* blanks = " \t\r";
+  auto first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  auto last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
 }
 
 core::Value objectFromText(std::string_view text) {

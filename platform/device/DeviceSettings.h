@@ -66,6 +66,9 @@ ProfileParse parseProfile(std::string_view text);
 // A named profile ("yolt-internal", ...), or nothing for an unknown name.
 std::optional<Profile> namedProfile(std::string_view name);
 
+// The text without the blanks (spaces, tabs, carriage returns) around it.
+std::string_view trimBlanks(std::string_view text);
+
 // The object reading of an answer text (see above).
 core::Value objectFromText(std::string_view text);
 

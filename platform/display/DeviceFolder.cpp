@@ -144,28 +144,36 @@ std::optional<std::string> DeviceFolder::load(Platform& platform) {
   return std::nullopt;
 }
 
-std::optional<std::string> DeviceFolder::loadSystem(Platform& platform) {
-  std::optional<std::string> error;
-  auto text = readText(folder_ + "/sysctl.txt", kMaxTextFile, error);
-  if (error) return error;
+// The folder's key-value file `name` and its text; nothing for an absent
+// file; `error` set for one that cannot be read or parsed.
+std::optional<std::pair<KeyValueFile, std::string>> readKeyValue(
+    const std::string& folder, const std::string& name, std::optional<std::string>& error) {
+  auto text = readText(folder + "/" + name, kMaxTextFile, error);
   if (!text) return std::nullopt;
   auto parsed = parseKeyValueFile(*text);
-  if (!parsed.file) return "sysctl.txt, " + parsed.error;
-  for (const auto& e : parsed.file->entries) platform.system.set(e.key, e.value);
+  if (!parsed.file) {
+    error = name + ", " + parsed.error;
+    return std::nullopt;
+  }
+  return std::pair{std::move(*parsed.file), std::move(*text)};
+}
+
+std::optional<std::string> DeviceFolder::loadSystem(Platform& platform) {
+  std::optional<std::string> error;
+  auto file = readKeyValue(folder_, "sysctl.txt", error);
+  if (!file) return error;
+  for (const auto& e : file->first.entries) platform.system.set(e.key, e.value);
   return std::nullopt;
 }
 
 std::optional<std::string> DeviceFolder::loadRegistry(Platform& platform) {
   std::optional<std::string> error;
-  auto text = readText(folder_ + "/registry.txt", kMaxTextFile, error);
-  if (error) return error;
-  if (!text) return std::nullopt;
-  auto parsed = parseKeyValueFile(*text);
-  if (!parsed.file) return "registry.txt, " + parsed.error;
-  std::istringstream lines(*text);
+  auto read = readKeyValue(folder_, "registry.txt", error);
+  if (!read) return error;
+  std::istringstream lines(read->second);
   for (std::string line; std::getline(lines, line);) registryLines_.push_back(line);
 
-  const KeyValueFile& file = *parsed.file;
+  const KeyValueFile& file = read->first;
   std::vector<std::pair<std::string, RegistryEntry>> made;
   auto entryNamed = [&](const std::string& name) {
     for (const auto& [n, e] : made)

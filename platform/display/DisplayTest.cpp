@@ -10,6 +10,7 @@
 #include "platform/device/Zelvane.h"
 #include "platform/display/DeviceFolder.h"
 #include "platform/display/Platform.h"
+#include "platform/display/TempFolder.h"
 #include "platform/display/UploadLog.h"
 
 namespace display {
@@ -22,26 +23,11 @@ std::string readAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeAll(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
+using testing::TempFolder;
+
+void writeAll(const TempFolder& folder, const std::string& relative, const std::string& text) {
+  folder.write(relative, text);
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("display-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
 
 TEST(RegistryTest, PropertiesParentsAndFailingSets) {
   Registry r;
@@ -147,10 +133,9 @@ TEST(SystemInfoTest, AnswersLikeTheCLibrary) {
 
 TEST(FileSystemTest, DeviceTreeLiesInTheFolderAndGlobDoesNotSort) {
   TempFolder root;
-  fs::path dir = root.path() / "weird[*]" / "System/Library/Display/K514";
-  writeAll(dir / "0-b", "b");
-  writeAll(dir / "0-a", "a");
-  writeAll(dir / "1-c", "c");
+  writeAll(root, "weird[*]/System/Library/Display/K514/0-b", "b");
+  writeAll(root, "weird[*]/System/Library/Display/K514/0-a", "a");
+  writeAll(root, "weird[*]/System/Library/Display/K514/1-c", "c");
   FileSystem files((root.path() / "weird[*]").string());
   auto result = files.glob("/System/Library/Display/K514/0-*");
   ASSERT_EQ(result.code, 0);
@@ -166,15 +151,15 @@ TEST(FileSystemTest, DeviceTreeLiesInTheFolderAndGlobDoesNotSort) {
 
 TEST(DeviceFolderTest, LoadsTheFolderAndWritesWhatTheDeviceKeeps) {
   TempFolder sample;
-  writeAll(sample.path() / "sysctl.txt", "# system\nhw.targettype = K514\n");
-  writeAll(sample.path() / "device.profile", "DisplayPanelIdentity = PANEL-1\n");
-  writeAll(sample.path() / "registry.txt",
+  writeAll(sample, "sysctl.txt", "# system\nhw.targettype = K514\n");
+  writeAll(sample, "device.profile", "DisplayPanelIdentity = PANEL-1\n");
+  writeAll(sample, "registry.txt",
            "# the display\n[panel]\nclass = IOVelmarPanel\nllc-red = <00800000>\n\n"
            "[display]\nclass = IOVelmarFramebuffer\nparent = panel\nNormalModeEnable = true\n"
            "Panel_ID = \"42\"\n[nvram]\nclass = IODTNVRAM\n");
-  writeAll(sample.path() / "ksr/items.txt", "# items\nADCL PANEL-1 panel.bin\nSDCl X empty.bin\n");
-  writeAll(sample.path() / "ksr/panel.bin", std::string("\x01\x02", 2));
-  writeAll(sample.path() / "ksr/empty.bin", "");
+  writeAll(sample, "ksr/items.txt", "# items\nADCL PANEL-1 panel.bin\nSDCl X empty.bin\n");
+  writeAll(sample, "ksr/panel.bin", std::string("\x01\x02", 2));
+  writeAll(sample, "ksr/empty.bin", "");
   TempFolder state;
   std::string folder = (state.path() / "a/device").string();
   ASSERT_FALSE(makeDeviceFolder(folder, sample.path().string()));
@@ -241,7 +226,7 @@ TEST(DeviceFolderTest, DamagedFilesAreReported) {
   };
   for (const auto& c : cases) {
     TempFolder folder;
-    writeAll(folder.path() / c.file, c.text);
+    writeAll(folder, c.file, c.text);
     Platform p;
     DeviceFolder device(folder.path().string());
     EXPECT_TRUE(device.load(p)) << c.text;

@@ -1,15 +1,13 @@
 #include "platform/display/KeyValueFile.h"
 
+#include "platform/device/DeviceSettings.h"
+
 namespace display {
 
 namespace {
 
 std::string_view trim(std::string_view s) {
-  const char* blanks = " \t\r";
-  auto first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  auto last = s.find_last_not_of(blanks);
-  return s.substr(first, last - first + 1);
+  return device::trimBlanks(s);
 }
 
 KeyValueParse failure(std::size_t line, const std::string& reason) {

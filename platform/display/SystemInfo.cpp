@@ -11,8 +11,9 @@ void SystemInfo::remove(std::string_view name) {
 }
 
 int SystemInfo::sysctlbyname(std::string_view name, char* old, std::size_t* oldlen) const {
+  int call = calls_++;
   auto it = values_.find(name);
-  if (it == values_.end()) {
+  if (it == values_.end() || (faults.failFromCall >= 0 && call >= faults.failFromCall)) {
     errno = ENOENT;
     return -1;
   }

@@ -20,7 +20,12 @@ class SystemInfo {
   // or too little room, as the C library answers.
   int sysctlbyname(std::string_view name, char* old, std::size_t* oldlen) const;
 
+  struct Faults {
+    int failFromCall = -1;  // calls from this one on (0 is the first) fail; -1 none
+  } faults;
+
  private:
+  mutable int calls_ = 0;
   std::map<std::string, std::string, std::less<>> values_;
 };
 

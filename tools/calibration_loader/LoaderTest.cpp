@@ -8,6 +8,7 @@
 
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/Zelvane.h"
+#include "platform/display/TempFolder.h"
 #include "tools/calibration_loader/CommandLine.h"
 #include "tools/calibration_loader/DeviceTable.h"
 #include "tools/calibration_loader/TestDevice.h"
@@ -23,34 +24,11 @@ using calstream::StreamBuilder;
 using testing::RunResult;
 using testing::TestDevice;
 using testing::usageText;
+using TempFolder = display::testing::TempFolder;
 
 core::Data emptyContainer() {
   return StreamBuilder().block(code("ADCL"), calstream::kVersion1).data();
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("loader-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  std::string write(const std::string& name, const core::Data& bytes) const {
-    fs::path p = path_ / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
 
 // Every way out leaves the display released.
 void expectReleased(const TestDevice& d) {
@@ -246,6 +224,16 @@ TEST(NormalModeTest, SwitchedOffForTheUploadsAndOnAtTheEnd) {
   EXPECT_EQ(r.out, "All done\n");
   EXPECT_EQ(d.modeChanges(), (std::vector<bool>{false, true}));
 
+  // With the boot argument the clean-up finds normal mode on and leaves it.
+  TestDevice forced;
+  forced.setBootArgs("iovmb_force_normal_mode=1");
+  r = forced.run({"-F"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err,
+            "info: found boot-arg: iovmb_force_normal_mode=1\n"
+            "info: fetching signed bundle from KSR\n");
+  EXPECT_EQ(forced.modeChanges(), (std::vector<bool>{false, true}));
+
   // Out of normal mode at the start: switched on at the end all the same.
   TestDevice off;
   off.setNormalMode(false);
@@ -433,6 +421,11 @@ TEST(SourcesTest, FolderErrors) {
   RunResult r = none.run({"--fs"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "error: No files matched '/System/Library/Display/P587/0-*'\n");
+
+  TestDevice retype("P587");
+  retype.platform.system.faults.failFromCall = 1;
+  r = retype.run({"--fs"});
+  EXPECT_EQ(r.err, "error: Could not determine target type\n");
 
   TestDevice empty("P587");
   empty.platform.files.faults.glob = display::FileSystem::GlobResult{0, {}};

@@ -1,13 +1,33 @@
 // Writes the sample device's calibration stream to the given files, or with
-// --check compares each file with it and fails on a difference.
+// --check compares each file with it and fails on a difference. With
+// --fuzz-seeds <folder> it writes the fuzz target's seeds there.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tools/calibration_loader/stream/FuzzSeeds.h"
 #include "tools/calibration_loader/stream/SampleCalibration.h"
 
+namespace {
+
+bool writeFile(const std::string& path, const core::Data& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--fuzz-seeds") {
+    int status = 0;
+    for (const auto& [name, bytes] : calstream::fuzzSeeds())
+      if (!writeFile(std::string(argv[2]) + "/" + name, bytes)) status = 1;
+    return status;
+  }
   bool check = argc > 1 && std::string(argv[1]) == "--check";
   core::Data sample = calstream::sampleCalibration();
   int status = 0;
@@ -24,13 +44,7 @@ int main(int argc, char** argv) {
         status = 1;
       }
     } else {
-      std::ofstream out(argv[i], std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(sample.data()),
-                static_cast<std::streamsize>(sample.size()));
-      if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", argv[i]);
-        status = 1;
-      }
+      if (!writeFile(argv[i], sample)) status = 1;
     }
   }
   return status;

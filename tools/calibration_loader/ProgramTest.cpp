@@ -1,0 +1,94 @@
+// Runs the built program on the sample device, as a person would: with a
+// fresh state folder, so the device folder is made from the sample.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_ = fs::temp_directory_path() / ("loader-program-" + std::to_string(::getpid()));
+    fs::remove_all(state_);
+    fs::create_directories(state_);
+  }
+  void TearDown() override { fs::remove_all(state_); }
+
+  // Runs the program with the shell words `args` in a clean environment.
+  Outcome run(const std::string& args, const std::string& environment = "") {
+    std::string command = "env -u QVS_DISPLAY_DEVICE -u QVS_DEVICE_PROFILE XDG_STATE_HOME='" +
+                          state_.string() + "' " + environment +
+                          " '" IOVMB_KSR_LOADER_PROGRAM "' " + args + " >'" +
+                          (state_ / "out").string() + "' 2>'" + (state_ / "err").string() + "'";
+    int status = std::system(command.c_str());
+    Outcome o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = readAll(state_ / "out");
+    o.err = readAll(state_ / "err");
+    return o;
+  }
+  fs::path device() const { return state_ / "IOVMB_KSR_Loader/device"; }
+
+  fs::path state_;
+};
+
+TEST_F(ProgramTest, LoadsTheSampleDeviceFromTheStoreAndTheFolder) {
+  Outcome o = run("-F");
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "All done\n");
+  EXPECT_EQ(o.err.rfind("info: fetching signed bundle from KSR\n", 0), 0u) << o.err;
+  ASSERT_TRUE(fs::exists(device() / "registry.txt"));
+  // Normal mode was switched off for the uploads and on again at the end.
+  EXPECT_NE(readAll(device() / "registry.txt").find("\nNormalModeEnable = true\n"),
+            std::string::npos);
+
+  o = run("--fs");
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "All done\n");
+  EXPECT_EQ(o.err.rfind("info: Processing /System/Library/Display/K514/0-panel.cal\n", 0), 0u)
+      << o.err;
+
+  o = run("-i - <'" + (device() / "ksr/panel.cal").string() + "'");
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "All done\n");
+}
+
+TEST_F(ProgramTest, ErrorsAndUsage) {
+  Outcome o = run("-n -F");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("error: Cannot use -n in normal mode, please switch to auto mode\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.out, "");
+
+  o = run("");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err.rfind("usage: " IOVMB_KSR_LOADER_PROGRAM " [-n] [-C] (-F | -i <infile>", 0), 0u)
+      << o.err;
+
+  o = run("-F", "QVS_DISPLAY_DEVICE='" + (state_ / "nowhere").string() + "'");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err,
+            "error: the device folder " + (state_ / "nowhere").string() + " does not exist\n");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "tools/calibration_loader/stream/FuzzSeeds.h"
+
+#include <algorithm>
+
+#include "tools/calibration_loader/stream/SampleCalibration.h"
+#include "tools/calibration_loader/stream/StreamBuilder.h"
+
+namespace calstream {
+
+namespace {
+
+core::Data withOptions(std::uint8_t options, const core::Data& stream) {
+  core::Data seed(1 + stream.size());
+  seed[0] = options;
+  std::copy(stream.begin(), stream.end(), seed.begin() + 1);
+  return seed;
+}
+
+// One block of every kind the container may hold, each with a payload of a
+// few words, so that mutations start from every reader.
+core::Data everyKind() {
+  StreamBuilder s;
+  s.begin(code("ADCL"));
+  for (std::uint32_t name :
+       {code("BCAL"), code("BLAH"), code(" PRC"), code("LCOD"), code("  CA"), code("CDFD"),
+        code("HGOD"), code("3LUT"), code("CLUT"), code("3EDG"), code("BINT"), code("DNIT"),
+        code("SPUC"), code("BLSP"), code("PSFA"), code("PSFM")})
+    s.block(name, kVersion1, {1, 2, 3});
+  return s.end().data();
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, core::Data>> fuzzSeeds() {
+  StreamBuilder sub;
+  sub.begin(code("ADCL")).begin(code("  CA")).block(code("IREX"), kVersion1, {1, 2, 3});
+  sub.block(code("RLUT"), kVersion1, {4, 5}).end().begin(code("CDFD"));
+  sub.block(code("CDCF"), kVersion1, {6}).end().end();
+  StreamBuilder bare;
+  bare.block(code("XXXX"), 0, {1}).block(code("BLAH"), kVersion1, {2, 3});
+  StreamBuilder swappedName;
+  swappedName.begin(0x4C434441).block(code("CUPS"), 0x200, {7}).end();
+  return {
+      {"sample", withOptions(0x00, sampleCalibration())},
+      {"sample-boot-force", withOptions(0x0C, sampleCalibration())},
+      {"sample-stdin", withOptions(0x20, sampleCalibration())},
+      {"every-kind", withOptions(0x02, everyKind())},
+      {"every-kind-boot", withOptions(0x04, everyKind())},
+      {"sub-blocks", withOptions(0x00, sub.data())},
+      {"bare-blah", withOptions(0x00, bare.data())},
+      {"other-order", withOptions(0x11, swappedName.data())},
+      {"cut", withOptions(0x08, sub.cut(6))},
+      {"driver-ic", withOptions(0x44, sampleCalibration())},
+  };
+}
+
+}  // namespace calstream
