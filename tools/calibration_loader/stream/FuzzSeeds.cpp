@@ -4,6 +4,7 @@
 
 #include "tools/calibration_loader/stream/SampleCalibration.h"
 #include "tools/calibration_loader/stream/StreamBuilder.h"
+#include "tools/calibration_loader/stream/TableBlocks.h"
 
 namespace calstream {
 
@@ -29,6 +30,24 @@ core::Data everyKind() {
   return s.end().data();
 }
 
+// Valid tables of the kinds the sample leaves out: version 1 PDC tables,
+// LatLeak tables of two bins interpolated, and a SPUC block of another
+// version.
+core::Data moreTables() {
+  StreamBuilder s;
+  s.begin(code("ADCL"));
+  pdcV1Block(s, {.a = 1});
+  pdcV1Block(s, {.a = 2});
+  for (std::uint32_t bin : {40, 60})
+    lutBlock(s, {.bin = bin << 16, .clut = static_cast<std::uint16_t>(bin)});
+  clutBlock(s, 40, 0);
+  clutBlock(s, 60, 100);
+  edgeBlock(s, 0, {1, 2, 3});
+  dnitBlock(s, {100}, {1});
+  spucBlock(s, 4, 0x100);
+  return s.end().data();
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, core::Data>> fuzzSeeds() {
@@ -51,6 +70,8 @@ std::vector<std::pair<std::string, core::Data>> fuzzSeeds() {
       {"other-order", withOptions(0x11, swappedName.data())},
       {"cut", withOptions(0x08, sub.cut(6))},
       {"driver-ic", withOptions(0x44, sampleCalibration())},
+      {"sample-cdfd", withOptions(0x02, sampleCalibration())},
+      {"more-tables", withOptions(0x00, moreTables())},
   };
 }
 

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "tools/calibration_loader/TableTestSupport.h"
+#include "tools/calibration_loader/stream/SampleCalibration.h"
+
+namespace loader {
+namespace {
+
+using namespace loader::testing;
+
+// The sample calibration holds a block of every table kind.
+TEST(UploadOrderTest, EveryKindInItsPlace) {
+  TestDevice d;
+  d.platform.registry.putProperty(d.service, "FFR_raw_index", core::Number::fromUInt32(98304));
+  d.platform.registry.putProperty(d.panel, "llc-red", core::Data{0, 0x80, 0, 0});
+  std::vector<bool> modeAtCall;
+  d.platform.framebuffer.onSetBlock = [&](const display::SetBlockCall&) {
+    modeAtCall.push_back(d.normalMode());
+  };
+  d.setPanelItem(calstream::sampleCalibration());
+  RunResult r = d.run({"-C", "-F"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "upload_stream: Upload of SPUC file successful\n"
+            "LLC Bin = 50, data version = 7\n"
+            "All done\n");
+  EXPECT_EQ(r.err,
+            "info: fetching signed bundle from KSR\n"
+            "info: SetPRCTableConfig succeeded\n"
+            "info: SetPRCLUTs succeeded\n"
+            "info: SetCDFDTableConfig succeeded\n"
+            "info: Set CA Data succeeded\n"
+            "info: Set CDFD Theta succeeded\n"
+            "info: Set CDFD Thresholds succeeded\n"
+            "info: SetPDCTableConfig succeeded\n"
+            "info: PDC bin interpolation, bin = 1.5\n"
+            "info: SetPDCLUTs succeeded\n");
+  // SPUC while the container is walked (in normal mode still), then the
+  // tables in their fixed order.
+  EXPECT_EQ(selectors(d.platform.framebuffer),
+            (std::vector<std::uint32_t>{34, 4, 2, 2, 8, 7, 10, 9, 26, 25, 35, 37}));
+  EXPECT_EQ(modeAtCall, (std::vector<bool>{true, false, false, false, false, false, false, false,
+                                           false, false, false, false}));
+  EXPECT_TRUE(d.normalMode());
+  // The PDC tables of bins 1 and 2 meet halfway; the LatLeak stream holds
+  // one colour table and one curve for its two entries.
+  auto pdc = d.platform.framebuffer.callsWith(25).at(0).data;
+  EXPECT_EQ(u16At(pdc, 4), 0x600u);
+  auto latleak = d.platform.framebuffer.callsWith(35).at(0);
+  EXPECT_EQ(latleak.pointed->size(), 8u + 16 + 2 * 12 + 2 + 9826 + 2 + 7);
+}
+
+}  // namespace
+}  // namespace loader
