@@ -226,11 +226,7 @@ TEST(LatLeakTablesTest, ReaderRefusals) {
       extra(s);
     };
   };
-  struct Case {
-    const char* what;
-    Blocks blocks;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"3LUT of 11 words",
        [](StreamBuilder& s) { s.header(code("3LUT"), kVersion1, 11).zeros(32); },
        "error: Bad size for 3LUT\n"},
@@ -322,13 +318,7 @@ TEST(LatLeakTablesTest, ReaderRefusals) {
        },
        "error: Too many index values for CLUT tables\n"},
   };
-  for (const auto& c : cases) {
-    TestDevice d;
-    RunResult r = runBlocks(d, c.blocks);
-    EXPECT_EQ(r.code, 1) << c.what;
-    EXPECT_EQ(errorLine(r), c.error) << c.what;
-    EXPECT_TRUE(d.platform.framebuffer.calls().empty()) << c.what;
-  }
+  expectRefusals(cases);
 }
 
 TEST(LatLeakTablesTest, ValidationRefusals) {
@@ -338,11 +328,7 @@ TEST(LatLeakTablesTest, ValidationRefusals) {
         lut.channels = code("  RG");
     };
   };
-  struct Case {
-    const char* what;
-    Blocks blocks;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"an entry short of a channel", spaceOf({.change = dropLut(60, 400, 200)}),
        "error: channel missing for bin 3932160, temp 2621440, bright 13107200 (mask=3)\n"},
       {"an entry naming no colour table",
@@ -355,6 +341,15 @@ TEST(LatLeakTablesTest, ValidationRefusals) {
          dnitBlock(s, {1}, {1});
        },
        "error: LatLeak table space has 0 dimension\n"},
+      {"BINT with a single brightness value",
+       [](StreamBuilder& s) {
+         lutBlock(s, {});
+         clutBlock(s, 0, 0);
+         edgeBlock(s, 0, {1});
+         dnitBlock(s, {100}, {1});
+         bintBlock(s, 50, 100, {60}, {1});
+       },
+       "error: Invalid BINT\n"},
       {"BINT high not a brightness",
        [](StreamBuilder& s) {
          space(s, {.bint = false});
@@ -389,12 +384,7 @@ TEST(LatLeakTablesTest, ValidationRefusals) {
        },
        "error: unexpected CLUT entry\n"},
   };
-  for (const auto& c : cases) {
-    TestDevice d;
-    RunResult r = runBlocks(d, c.blocks);
-    EXPECT_EQ(r.code, 1) << c.what;
-    EXPECT_EQ(errorLine(r), c.error) << c.what;
-  }
+  expectRefusals(cases);
 }
 
 TEST(LatLeakTablesTest, CoverageAroundTheThreshold) {

@@ -74,11 +74,7 @@ TEST(PrcTablesTest, PolaritiesCountInTheGrid) {
 }
 
 TEST(PrcTablesTest, Refusals) {
-  struct Case {
-    const char* what;
-    Blocks blocks;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"major 1 of major 2's size",
        [](StreamBuilder& s) { s.header(calstream::code(" PRC"), 0x10000, 393).zeros(390 * 4); },
        "error: PRC table not well formed.\n"},
@@ -99,13 +95,7 @@ TEST(PrcTablesTest, Refusals) {
        },
        "error: Too many index values for CLUT tables\n"},
   };
-  for (const auto& c : cases) {
-    TestDevice d;
-    RunResult r = runBlocks(d, c.blocks);
-    EXPECT_EQ(r.code, 1) << c.what;
-    EXPECT_EQ(errorLine(r), c.error) << c.what;
-    EXPECT_TRUE(d.platform.framebuffer.calls().empty()) << c.what;
-  }
+  expectRefusals(cases);
 }
 
 TEST(PrcTablesTest, FlaggedTableIsConsumedAndSixteenValuesFit) {
@@ -181,11 +171,7 @@ TEST(PdcVersion1Test, ConfigurationAndTables) {
 }
 
 TEST(PdcVersion1Test, Refusals) {
-  struct Case {
-    const char* what;
-    Blocks blocks;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"size",
        [](StreamBuilder& s) { s.header(calstream::code("LCOD"), 0x10000, 161).zeros(158 * 4); },
        "error: PDC table not well formed.\n"},
@@ -216,12 +202,7 @@ TEST(PdcVersion1Test, Refusals) {
       {"version 4", [](StreamBuilder& s) { s.block(calstream::code("LCOD"), 0x40000, {}); },
        "error: Unexpected version [4] for LCOD block\n"},
   };
-  for (const auto& c : cases) {
-    TestDevice d;
-    RunResult r = runBlocks(d, c.blocks);
-    EXPECT_EQ(r.code, 1) << c.what;
-    EXPECT_EQ(errorLine(r), c.error) << c.what;
-  }
+  expectRefusals(cases);
 }
 
 TEST(PdcBinTest, ChoiceBetweenTheThresholds) {
@@ -336,11 +317,7 @@ TEST(PdcVersion2Test, ChannelsOfOneTable) {
 
 TEST(PdcVersion2Test, Refusals) {
   auto one = [](PdcV2Block b) { return [b](StreamBuilder& s) { pdcV2Block(s, b); }; };
-  struct Case {
-    const char* what;
-    Blocks blocks;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"size",
        [](StreamBuilder& s) { s.header(calstream::code("LCOD"), 0x20000, 160).zeros(157 * 4); },
        "error: PDC table not well formed.\n"},
@@ -375,12 +352,7 @@ TEST(PdcVersion2Test, Refusals) {
        },
        "error: Missing bin\n"},
   };
-  for (const auto& c : cases) {
-    TestDevice d;
-    RunResult r = runBlocks(d, c.blocks);
-    EXPECT_EQ(r.code, 1) << c.what;
-    EXPECT_EQ(errorLine(r), c.error) << c.what;
-  }
+  expectRefusals(cases);
 }
 
 TEST(PdcVersion2Test, NegativeTemperaturesKeepTheirValues) {

@@ -12,25 +12,18 @@ using namespace loader::testing;
 
 constexpr std::uint32_t kCa = 7, kCdfdConfig = 8, kCdfdTheta = 10, kCdfdThreshold = 9, kHgod = 37;
 
-// A sub-block whose words are first, first + 1, ...
-void words(StreamBuilder& s, const char (&name)[5], std::uint32_t count, std::uint32_t first) {
-  s.begin(code(name), kVersion1);
-  for (std::uint32_t i = 0; i < count; ++i) s.u32(first + i);
-  s.end();
-}
-
 TEST(CaRecordTest, SubBlocksFillTheirFields) {
   TestDevice d;
   RunResult r = runBlocks(d, [](StreamBuilder& s) {
     s.begin(code("  CA"));
-    words(s, "IREX", 3, 10);
-    words(s, "NOTE", 2, 99);  // not a CA field: skipped
-    words(s, "RLUT", 5, 100);
-    words(s, "CTVL", 4, 20);
-    words(s, "VLVL", 65, 1000);
-    words(s, "PRCD", 10, 50);
-    words(s, "RDSF", 1, 7);
-    words(s, "RDSF", 1, 8);  // met twice: the later one holds
+    wordsBlock(s, code("IREX"), 3, 10);
+    wordsBlock(s, code("NOTE"), 2, 99);  // not a CA field: skipped
+    wordsBlock(s, code("RLUT"), 5, 100);
+    wordsBlock(s, code("CTVL"), 4, 20);
+    wordsBlock(s, code("VLVL"), 65, 1000);
+    wordsBlock(s, code("PRCD"), 10, 50);
+    wordsBlock(s, code("RDSF"), 1, 7);
+    wordsBlock(s, code("RDSF"), 1, 8);  // met twice: the later one holds
     s.end();
   });
   ASSERT_EQ(r.code, 0) << r.err;
@@ -94,11 +87,11 @@ TEST(CaRecordTest, EmptyBlockIsStillSentAndLengthsAreChecked) {
 // threshold table.
 void cdfd(StreamBuilder& s) {
   s.begin(code("CDFD"));
-  words(s, "CDCF", 4, 1);
-  words(s, "CDDG", 33, 100);
-  words(s, "CTHE", 19, 200);
-  words(s, "CTHE", 19, 300);
-  words(s, "CTHR", 35, 400);
+  wordsBlock(s, code("CDCF"), 4, 1);
+  wordsBlock(s, code("CDDG"), 33, 100);
+  wordsBlock(s, code("CTHE"), 19, 200);
+  wordsBlock(s, code("CTHE"), 19, 300);
+  wordsBlock(s, code("CTHR"), 35, 400);
   s.end();
 }
 
@@ -153,27 +146,23 @@ Blocks cdfdWith(const char (&name)[5], std::uint32_t count) {
 }
 
 TEST(CdfdTest, Refusals) {
-  struct Case {
-    const char* what;
-    Blocks blocks;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"coefficients only", cdfdWith("CDCF", 4), "error: CDFD config data incomplete.\n"},
       {"second coefficients",
        [](StreamBuilder& s) {
          s.begin(code("CDFD"));
-         words(s, "CDCF", 4, 1);
-         words(s, "CDCF", 5, 1);
+         wordsBlock(s, code("CDCF"), 4, 1);
+         wordsBlock(s, code("CDCF"), 5, 1);
          s.end();
        },
        "error: Duplicate coeffs for CDFD\n"},
       {"second degamma",
        [](StreamBuilder& s) {
          s.begin(code("CDFD"));
-         words(s, "CDDG", 33, 1);
+         wordsBlock(s, code("CDDG"), 33, 1);
          s.end();
          s.begin(code("CDFD"));
-         words(s, "CDDG", 33, 1);
+         wordsBlock(s, code("CDDG"), 33, 1);
          s.end();
        },
        "error: Duplicate degamma for CDFD\n"},
@@ -185,17 +174,12 @@ TEST(CdfdTest, Refusals) {
        [](StreamBuilder& s) { s.begin(code("CDFD")).header(code("CTHE"), kVersion1, 4).end(); },
        "error: read_cdfd: input data not well-formed.\n"},
   };
-  for (const auto& c : cases) {
-    TestDevice d;
-    RunResult r = runBlocks(d, c.blocks, {"-C", "-F"});
-    EXPECT_EQ(r.code, 1) << c.what;
-    EXPECT_EQ(errorLine(r), c.error) << c.what;
-  }
+  expectRefusals(cases, {"-C", "-F"});
   // Only sub-blocks of other names: nothing to send, nothing said.
   TestDevice other;
   RunResult r = runBlocks(other, [](StreamBuilder& s) {
     s.begin(code("CDFD"));
-    words(s, "CDXX", 2, 1);
+    wordsBlock(s, code("CDXX"), 2, 1);
     s.end();
   });
   EXPECT_EQ(r.code, 0);

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/display/Framebuffer.h"
 #include "tools/calibration_loader/TestDevice.h"
@@ -37,6 +40,24 @@ inline RunResult runBlocks(TestDevice& d, const Blocks& fill,
 inline std::string errorLine(const RunResult& r) {
   auto at = r.err.rfind("error: ");
   return at == std::string::npos ? "" : r.err.substr(at);
+}
+
+// A stream that the tool must refuse with `error` before it sends anything.
+struct Refusal {
+  const char* what;
+  Blocks blocks;
+  const char* error;
+};
+
+inline void expectRefusals(std::span<const Refusal> cases,
+                           const std::vector<std::string>& args = {"-F"}) {
+  for (const auto& c : cases) {
+    TestDevice d;
+    RunResult r = runBlocks(d, c.blocks, args);
+    EXPECT_EQ(r.code, 1) << c.what;
+    EXPECT_EQ(errorLine(r), c.error) << c.what;
+    EXPECT_TRUE(d.platform.framebuffer.calls().empty()) << c.what;
+  }
 }
 
 inline std::uint16_t u16At(const core::Data& d, std::size_t at) {

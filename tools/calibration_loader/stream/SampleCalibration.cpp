@@ -7,12 +7,6 @@ namespace calstream {
 
 namespace {
 
-void words(StreamBuilder& s, const char (&name)[5], std::uint32_t count, std::uint32_t first) {
-  s.begin(code(name), kVersion1);
-  for (std::uint32_t i = 0; i < count; ++i) s.u32(first + i);
-  s.end();
-}
-
 // PRC tables for A 0 and 1 of one polarity.
 void prc(StreamBuilder& s) {
   prcBlock(s, {.a = 0, .b = 8, .c = 16, .base = 0x100});
@@ -33,20 +27,20 @@ void pdc(StreamBuilder& s) {
 
 void ca(StreamBuilder& s) {
   s.begin(code("  CA"));
-  words(s, "IREX", 3, 0x1000);
-  words(s, "RLUT", 16, 0x40);
-  words(s, "CRXP", 1, 7);
-  words(s, "CTVL", 4, 0x20);
-  words(s, "PRCW", 8, 0x300);
+  wordsBlock(s, code("IREX"), 3, 0x1000);
+  wordsBlock(s, code("RLUT"), 16, 0x40);
+  wordsBlock(s, code("CRXP"), 1, 7);
+  wordsBlock(s, code("CTVL"), 4, 0x20);
+  wordsBlock(s, code("PRCW"), 8, 0x300);
   s.end();
 }
 
 void cdfd(StreamBuilder& s) {
   s.begin(code("CDFD"));
-  words(s, "CDCF", 4, 0x10);
-  words(s, "CDDG", 33, 0x800);
-  words(s, "CTHE", 19, 0x90);
-  words(s, "CTHR", 35, 0xA0);
+  wordsBlock(s, code("CDCF"), 4, 0x10);
+  wordsBlock(s, code("CDDG"), 33, 0x800);
+  wordsBlock(s, code("CTHE"), 19, 0x90);
+  wordsBlock(s, code("CTHR"), 35, 0xA0);
   s.end();
 }
 

@@ -75,6 +75,12 @@ void dnitBlock(StreamBuilder& s, const std::vector<std::uint16_t>& brightness,
   s.u16(0).end();
 }
 
+void wordsBlock(StreamBuilder& s, std::uint32_t name, std::uint32_t count, std::uint32_t first) {
+  s.begin(name, kVersion1);
+  for (std::uint32_t i = 0; i < count; ++i) s.u32(first + i);
+  s.end();
+}
+
 void spucBlock(StreamBuilder& s, std::uint32_t words, std::uint32_t version, std::uint32_t first) {
   s.begin(code("SPUC"), version);
   for (std::uint32_t i = 0; i < words; ++i) s.u32(first + i);

@@ -67,6 +67,8 @@ void bintBlock(StreamBuilder& s, std::uint16_t low, std::uint16_t high,
                const std::vector<std::uint16_t>& weights);
 void dnitBlock(StreamBuilder& s, const std::vector<std::uint16_t>& brightness,
                const std::vector<std::uint16_t>& weights);
+// A block (or sub-block) whose payload words are first, first + 1, ...
+void wordsBlock(StreamBuilder& s, std::uint32_t name, std::uint32_t count, std::uint32_t first);
 // A 'SPUC' block whose payload word i is first + i.
 void spucBlock(StreamBuilder& s, std::uint32_t words, std::uint32_t version = 0x200,
                std::uint32_t first = 1);
