@@ -91,7 +91,7 @@ TEST_F(LusTablesTest, RefusedBlocks) {
 }
 
 TEST_F(LusTablesTest, LaterBlocksMustMatchTheFirst) {
-  ASSERT_TRUE(add(1, 1, 0, 8));  // 5 entries
+  ASSERT_TRUE(add(1, 1, 0, 8));   // 5 entries
   EXPECT_FALSE(add(2, 1, 0, 9));  // 6 entries
   EXPECT_EQ(output(), "parser_error: lut sizes should be the same\n");
   clearOutput();

@@ -85,8 +85,8 @@ struct RecordingHost {
       s.data.assign(bytes, bytes + size);
       if (scalars) s.scalars.assign(scalars, scalars + count);
       if (selector == 51) {
-        auto address = reinterpret_cast<const std::uint8_t*>(
-            static_cast<std::uintptr_t>(le(s.data, 40, 8)));
+        auto address =
+            reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(le(s.data, 40, 8)));
         s.attached.assign(address, address + le(s.data, 32, 4));
       }
       std::size_t index = sent.size();

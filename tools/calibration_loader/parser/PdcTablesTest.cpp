@@ -75,7 +75,7 @@ TEST_F(PdcTablesTest, BlockDecodesIntoOneTableWithConfigurationAndSends) {
   ASSERT_EQ(c.size(), 312u);
   EXPECT_EQ(le(c, 0, 4), 3u);
   EXPECT_EQ(le(c, 4, 4), 250u * 65536 / 10);  // temperature 16.16
-  EXPECT_EQ(le(c, 44, 4), 100u << 16);       // brightness 16.16
+  EXPECT_EQ(le(c, 44, 4), 100u << 16);        // brightness 16.16
   EXPECT_EQ(le(c, 84, 2), 60u);
   EXPECT_EQ(le(c, 104, 4), 120u);
   EXPECT_EQ(le(c, 144, 2), 1000u);
@@ -131,8 +131,7 @@ struct BlockFault {
   std::string line;
 };
 
-class PdcBlockFaultTest : public PdcTablesTest,
-                          public ::testing::WithParamInterface<BlockFault> {};
+class PdcBlockFaultTest : public PdcTablesTest, public ::testing::WithParamInterface<BlockFault> {};
 
 TEST_P(PdcBlockFaultTest, RefusedWithItsLine) {
   EXPECT_FALSE(add(GetParam().block));
