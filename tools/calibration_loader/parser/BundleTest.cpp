@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "tools/calibration_loader/parser/ParserTestSupport.h"
 
 namespace calibration_parser_test {
@@ -153,6 +156,32 @@ TEST_F(BundleTest, ProcessBlockNeedsDataACallbackAndAKnownName) {
   header.name = kNameBLAH;
   EXPECT_FALSE(parser_process_block(context, payload.data(), header));
   EXPECT_EQ(output(), "parser_error: no valid set block callback\n");
+}
+
+}  // namespace
+}  // namespace calibration_parser_test
+
+namespace calibration_parser_test {
+namespace {
+
+// The fuzz seed of a container of every kind: a mode byte and the display's
+// "FFR_raw_index" answer before the container.
+Bytes sampleContainer(std::uint32_t* ffr) {
+  std::ifstream in(std::string(QVS_PARSER_CORPUS_DIR) + "/bundle_interpolated", std::ios::binary);
+  Bytes seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  *ffr = static_cast<std::uint32_t>(le(seed, 1, 4));
+  return Bytes(seed.begin() + 5, seed.end());
+}
+
+TEST_F(BundleTest, SampleContainerOfEveryKindUploadsEverything) {
+  std::uint32_t ffr = 0;
+  Bytes bytes = sampleContainer(&ffr);
+  host.ffrRawIndex = ffr;
+  reset();
+  EXPECT_TRUE(parse(bytes)) << output();
+  EXPECT_EQ(selectors(),
+            (std::vector<std::uint32_t>{46, 45, 51, 51, 26, 25, 25, 25, 25, 53, 52, 52, 52, 52}));
+  EXPECT_EQ(le(host.sent[5].data, 4, 2), 151u);  // interpolated between bins 1 and 2
 }
 
 }  // namespace
