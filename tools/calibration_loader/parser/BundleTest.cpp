@@ -53,7 +53,7 @@ class BundleTest : public ParserFixture {
  public:
   bool parse(const Bytes& bytes) {
     auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
-    std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), exact.get());
     return parser_parse_bundle(context, exact.get(), bytes.size());
   }
   std::vector<std::uint32_t> selectors() const {

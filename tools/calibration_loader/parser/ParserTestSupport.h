@@ -127,7 +127,7 @@ class ParserFixture : public ::testing::Test {
     while (payload.size() % 4) payload.push_back(0);
     block_header header{name, version, static_cast<std::uint32_t>(payload.size() / 4 + 3)};
     auto exact = std::make_unique<std::uint8_t[]>(payload.size());
-    std::memcpy(exact.get(), payload.data(), payload.size());
+    std::copy(payload.begin(), payload.end(), exact.get());
     return parser_process_block(context, exact.get(), header);
   }
 
