@@ -21,17 +21,11 @@ struct FakeDisplay : DisplayHost {
 
   std::uint32_t setBlock(std::uint32_t selector, const void* data, std::uint32_t size,
                          const std::uint32_t* scalars, std::uint32_t scalarCount) override {
-    Sent s;
-    s.selector = selector;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    s.data.assign(bytes, bytes + size);
-    if (scalars) s.scalars.assign(scalars, scalars + scalarCount);
-    if (selector == 45) {
-      auto address =
-          reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(le(s.data, 272, 8)));
-      s.attached.assign(address, address + parser_round_up(le(s.data, 268, 4)));
-    }
-    sent.push_back(std::move(s));
+    const auto* request = static_cast<const std::uint8_t*>(data);
+    bool copied = selector == 45;
+    sent.push_back(record(selector, data, size, scalars, scalarCount,
+                          copied ? std::optional<std::size_t>(272) : std::nullopt,
+                          copied ? parser_round_up(parser_read_le(request + 268, 4)) : 0));
     return result;
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/calibration_loader/parser/LittleEndian.h"
 #include "tools/calibration_loader/parser/Parser.h"
 
 namespace calibration_parser_test {
@@ -67,6 +68,25 @@ struct Sent {
   Bytes attached;
 };
 
+// What a set-block call hands over; for a request that points at data, the
+// attachedBytes bytes at the address at addressAt are kept too.
+inline Sent record(std::uint32_t selector, const void* data, std::uint32_t size,
+                   const std::uint32_t* scalars, std::uint32_t count,
+                   std::optional<std::size_t> addressAt = std::nullopt,
+                   std::uint64_t attachedBytes = 0) {
+  Sent s;
+  s.selector = selector;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  s.data.assign(bytes, bytes + size);
+  if (scalars) s.scalars.assign(scalars, scalars + count);
+  if (addressAt) {
+    auto address = reinterpret_cast<const std::uint8_t*>(
+        static_cast<std::uintptr_t>(le(s.data, *addressAt, 8)));
+    s.attached.assign(address, address + attachedBytes);
+  }
+  return s;
+}
+
 // Records every set-block call; answers false for the calls listed in
 // failing (by their index) and the property from property.
 struct RecordingHost {
@@ -79,18 +99,12 @@ struct RecordingHost {
     parser_callbacks c;
     c.set_block = [this](std::uint32_t selector, const void* data, std::uint32_t size,
                          const std::uint32_t* scalars, std::uint32_t count, void*) {
-      Sent s;
-      s.selector = selector;
-      const auto* bytes = static_cast<const std::uint8_t*>(data);
-      s.data.assign(bytes, bytes + size);
-      if (scalars) s.scalars.assign(scalars, scalars + count);
-      if (selector == 51) {
-        auto address =
-            reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(le(s.data, 40, 8)));
-        s.attached.assign(address, address + le(s.data, 32, 4));
-      }
+      const auto* request = static_cast<const std::uint8_t*>(data);
+      bool psf = selector == 51;
       std::size_t index = sent.size();
-      sent.push_back(std::move(s));
+      sent.push_back(record(selector, data, size, scalars, count,
+                            psf ? std::optional<std::size_t>(40) : std::nullopt,
+                            psf ? parser_read_le(request + 32, 4) : 0));
       for (std::size_t f : failing)
         if (f == index) return false;
       return true;
