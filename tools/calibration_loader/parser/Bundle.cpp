@@ -4,7 +4,6 @@
 
 #include "tools/calibration_loader/parser/LittleEndian.h"
 #include "tools/calibration_loader/parser/Parser.h"
-#include "tools/calibration_loader/parser/ParserBlocks.h"
 #include "tools/calibration_loader/parser/ParserOutput.h"
 
 namespace calibration_parser {
@@ -57,12 +56,11 @@ bool parser_parse_bundle(parser_context& context, const std::uint8_t* bytes, std
     return false;
   }
   bool ok = walk(context, bytes + kHeaderBytes, length - kHeaderBytes);
-  bool pdc = parser_validate_pdc(context);
-  bool lus = parser_validate_lus(context);
+  bool valid = parser_validate(context);
   bool committed = parser_commit(context);
   parser_free(context);
   parser_say(context, "parser_info: all done");
-  return ok && pdc && lus && committed;
+  return ok && valid && committed;
 }
 
 }  // namespace calibration_parser

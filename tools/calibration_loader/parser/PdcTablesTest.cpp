@@ -261,6 +261,14 @@ INSTANTIATE_TEST_SUITE_P(Bins, PdcBinTest,
                                            BinCase{65536 * 11 / 2, 5, 0},
                                            BinCase{65536 * 7, 6, 0}));
 
+TEST_F(PdcTablesTest, ABinOverrideTakesThePlaceOfTheProperty) {
+  context.tables.bin_override = 2.5f;
+  ASSERT_TRUE(add(Lcod3{}));
+  EXPECT_EQ(context.tables.bin, 2u);
+  EXPECT_FLOAT_EQ(context.tables.weight, 0.5f);
+  EXPECT_TRUE(host.keysAsked.empty());
+}
+
 TEST_F(PdcTablesTest, GridOfFourValidatesAndSendsEveryTable) {
   addGrid(1, 100);
   EXPECT_TRUE(parser_validate(context)) << output();
