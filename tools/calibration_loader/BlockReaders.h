@@ -19,6 +19,12 @@ void read_3edg(Tool& t, const block_header& h);
 void read_bint(Tool& t, const block_header& h);
 void read_dnit(Tool& t, const block_header& h);
 void read_spuc(Tool& t, const block_header& h);
+// Blocks read whole by the calibration parser.
+void read_bcal(Tool& t, const block_header& h);
+void read_blah(Tool& t, const block_header& h);
+void read_blsp(Tool& t, const block_header& h);
+void read_lcod_v3(Tool& t, const block_header& h);
+void read_psf(Tool& t, const block_header& h);
 
 // Reads a CA sub-block's words into `field` (the rest of it zeroed); more
 // than `capacity` words, or fewer with `exact`, is "Invalid block length".

@@ -201,8 +201,8 @@ void read_lcod(Tool& t, const block_header& h) {
       read_version2(t, h);
       return;
     case 3:
-      // Version 3 tables belong to the calibration parser module.
-      skip_block(t, h);
+      // Version 3 tables belong to the calibration parser.
+      read_lcod_v3(t, h);
       return;
     default:
       t.error_exit("Unexpected version [%d] for LCOD block", major);
