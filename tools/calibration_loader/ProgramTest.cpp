@@ -13,11 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sample calibration's SPUC block is sent while it is read, and its
-// LatLeak tables print the bin.
+// The sample calibration's SPUC block is sent while it is read, its BLAH
+// block names its data version, and its LatLeak and version 3 PDC tables
+// print their bins.
 constexpr const char* kSampleOutput =
     "upload_stream: Upload of SPUC file successful\n"
+    "parser_info: Processing BLAH data version 1\n"
     "LLC Bin = 50, data version = 7\n"
+    "parser_info: PDC bin interpolation, bin = 1.5\n"
     "All done\n";
 
 std::string readAll(const fs::path& p) {
@@ -70,7 +73,8 @@ TEST_F(ProgramTest, LoadsTheSampleDeviceFromTheStoreAndTheFolder) {
   // Every table of the sample reached the driver, in the fixed order.
   std::string uploads = readAll(device() / "uploads.log");
   std::size_t at = 0;
-  for (const char* selector : {"34:", "4:", "2:", "7:", "26:", "25:", "35:", "37:"}) {
+  for (const char* selector : {"34:", "45:", "46:", "51:", "4:", "2:", "7:", "26:", "25:", "35:",
+                               "37:", "26:", "25:", "53:", "52:"}) {
     at = uploads.find(std::string("SetBlock selector ") + selector, at);
     EXPECT_NE(at, std::string::npos) << selector;
   }
@@ -92,8 +96,11 @@ TEST_F(ProgramTest, ErrorsAndUsage) {
   EXPECT_NE(o.err.find("error: Cannot use -n in normal mode, please switch to auto mode\n"),
             std::string::npos)
       << o.err;
-  // The SPUC block went to the driver while the container was read.
-  EXPECT_EQ(o.out, "upload_stream: Upload of SPUC file successful\n");
+  // The SPUC block and the parser's requests went to the driver while the
+  // container was read.
+  EXPECT_EQ(o.out,
+            "upload_stream: Upload of SPUC file successful\n"
+            "parser_info: Processing BLAH data version 1\n");
 
   o = run("");
   EXPECT_EQ(o.code, 2);

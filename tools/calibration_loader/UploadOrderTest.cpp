@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tools/calibration_loader/TableTestSupport.h"
@@ -22,7 +24,9 @@ TEST(UploadOrderTest, EveryKindInItsPlace) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "upload_stream: Upload of SPUC file successful\n"
+            "parser_info: Processing BLAH data version 1\n"
             "LLC Bin = 50, data version = 7\n"
+            "parser_info: PDC bin interpolation, bin = 1.5\n"
             "All done\n");
   EXPECT_EQ(r.err,
             "info: fetching signed bundle from KSR\n"
@@ -35,17 +39,26 @@ TEST(UploadOrderTest, EveryKindInItsPlace) {
             "info: SetPDCTableConfig succeeded\n"
             "info: PDC bin interpolation, bin = 1.5\n"
             "info: SetPDCLUTs succeeded\n");
-  // SPUC while the container is walked (in normal mode still), then the
-  // tables in their fixed order.
+  // SPUC and the parser's requests while the container is walked (in
+  // normal mode still), then the tables in their fixed order, the parser's
+  // PDC and LUS tables last.
   EXPECT_EQ(selectors(d.platform.framebuffer),
-            (std::vector<std::uint32_t>{34, 4, 2, 2, 8, 7, 10, 9, 26, 25, 35, 37}));
-  EXPECT_EQ(modeAtCall, (std::vector<bool>{true, false, false, false, false, false, false, false,
-                                           false, false, false, false}));
+            (std::vector<std::uint32_t>{34, 45, 46, 51, 51, 4,  2,  2,  8,  7,
+                                        10, 9,  26, 25, 35, 37, 26, 25, 53, 52}));
+  std::vector<bool> expectedModes(20, false);
+  std::fill_n(expectedModes.begin(), 5, true);
+  EXPECT_EQ(modeAtCall, expectedModes);
   EXPECT_TRUE(d.normalMode());
   // The PDC tables of bins 1 and 2 meet halfway; the LatLeak stream holds
   // one colour table and one curve for its two entries.
   auto pdc = d.platform.framebuffer.callsWith(25).at(0).data;
   EXPECT_EQ(u16At(pdc, 4), 0x600u);
+  auto pdc3 = d.platform.framebuffer.callsWith(25).at(1).data;
+  EXPECT_EQ(u32At(pdc3, 0), 3u);
+  EXPECT_EQ(u16At(pdc3, 4), 0x180u);
+  // The requests' data reached the driver with them.
+  EXPECT_EQ(d.platform.framebuffer.callsWith(45).at(0).pointed->size(), 2u * 8 * 2);
+  EXPECT_EQ(d.platform.framebuffer.callsWith(51).at(0).pointed->size(), 16384u);
   auto latleak = d.platform.framebuffer.callsWith(35).at(0);
   EXPECT_EQ(latleak.pointed->size(), 8u + 16 + 2 * 12 + 2 + 9826 + 2 + 7);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/calibration_loader/stream/ParserKindBlocks.h"
 #include "tools/calibration_loader/stream/SampleCalibration.h"
 #include "tools/calibration_loader/stream/StreamBuilder.h"
 #include "tools/calibration_loader/stream/TableBlocks.h"
@@ -48,6 +49,28 @@ core::Data moreTables() {
   return s.end().data();
 }
 
+// Valid blocks of the parser's kinds in the forms the sample leaves out:
+// version 1 PSF blocks, LUS tables of two durations with a variant, and
+// version 3 PDC tables of one bin.
+core::Data parserKinds() {
+  StreamBuilder s;
+  s.begin(code("ADCL"));
+  psfaBlock(s, {.version = kVersion1});
+  psfmBlock(s, {.version = kVersion1});
+  for (std::uint16_t duration : {10, 20})
+    for (std::uint8_t variant : {0, 1}) blspBlock(s, {.duration = duration, .variant = variant});
+  for (std::uint16_t temperature : {250, 400})
+    pdcV3Block(s, {.thresholds = {10, 20, 30, 40, 50, 60}, .temperature = temperature});
+  blahBlock(s, {.dataVersion = 2});
+  return s.end().data();
+}
+
+core::Data bareBcal() {
+  StreamBuilder s;
+  bcalBlock(s, {});
+  return s.data();
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, core::Data>> fuzzSeeds() {
@@ -72,6 +95,9 @@ std::vector<std::pair<std::string, core::Data>> fuzzSeeds() {
       {"driver-ic", withOptions(0x44, sampleCalibration())},
       {"sample-cdfd", withOptions(0x02, sampleCalibration())},
       {"more-tables", withOptions(0x00, moreTables())},
+      {"parser-kinds", withOptions(0x00, parserKinds())},
+      {"parser-kinds-boot", withOptions(0x04, parserKinds())},
+      {"bare-bcal", withOptions(0x00, bareBcal())},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "tools/calibration_loader/stream/SampleCalibration.h"
 
+#include "tools/calibration_loader/stream/ParserKindBlocks.h"
 #include "tools/calibration_loader/stream/StreamBuilder.h"
 #include "tools/calibration_loader/stream/TableBlocks.h"
 
@@ -55,6 +56,21 @@ void latleak(StreamBuilder& s) {
   dnitBlock(s, {100, 300}, {0x40, 0x20});
 }
 
+// The kinds the calibration parser reads: its requests go to the driver
+// while the container is read; its PDC tables (bins 1 and 2, met halfway
+// like the others) and its LUS table at the end of the uploads.
+void parserKinds(StreamBuilder& s) {
+  bcalBlock(s, {});
+  blahBlock(s, {});
+  psfaBlock(s, {});
+  psfmBlock(s, {});
+  for (std::uint16_t bin : {1, 2})
+    pdcV3Block(s, {.bin = bin,
+                   .dclut = static_cast<std::uint16_t>(0x100 * bin),
+                   .pmlut = static_cast<std::uint16_t>(0x40 * bin)});
+  blspBlock(s, {});
+}
+
 }  // namespace
 
 core::Data sampleCalibration() {
@@ -69,6 +85,7 @@ core::Data sampleCalibration() {
   s.block(code("HGOD"), kVersion1, {1, 2, 3});
   latleak(s);
   spucBlock(s, 300, 0x201, 0x5350);
+  parserKinds(s);
   s.block(code("NOTE"), kVersion1, {0x706D6173, 0x0000656C});  // "sample"
   s.end();
   return s.data();
