@@ -133,12 +133,13 @@ std::optional<std::string> DeviceFolder::load(Platform& platform) {
   if (auto error = loadSystem(platform)) return error;
   if (auto error = loadRegistry(platform)) return error;
   if (auto error = loadStore(platform)) return error;
+  if (auto error = loadResults(platform)) return error;
   std::string profile = folder_ + "/device.profile";
   if (fs::exists(profile, ec)) device::useProfile(profile);
   platform.files.setDeviceRoot(folder_);
   platform_ = &platform;
   platform.registry.onPropertySet = [this](RegistryEntry entry, const std::string& key) {
-    writeBack(platform_->registry, entry, key);
+    return writeBack(platform_->registry, entry, key);
   };
   platform.framebuffer.onSetBlock = [this](const SetBlockCall& call) { appendUpload(call); };
   return std::nullopt;
@@ -237,35 +238,69 @@ std::optional<std::string> DeviceFolder::loadStore(Platform& platform) {
   return std::nullopt;
 }
 
-void DeviceFolder::writeBack(const Registry& registry, RegistryEntry entry,
+std::optional<std::string> DeviceFolder::loadResults(Platform& platform) {
+  std::optional<std::string> error;
+  auto file = readKeyValue(folder_, "framebuffer.txt", error);
+  if (!file) return error;
+  for (const auto& e : file->first.entries) {
+    std::istringstream words(e.value);
+    std::string result, times = "1", extra;
+    words >> result >> times;
+    auto selector = device::objectFromText(e.key);
+    auto code = device::objectFromText(result);
+    auto count = device::objectFromText(times);
+    const core::Number* numbers[] = {selector.number(), code.number(), count.number()};
+    bool ok = !(words >> extra);
+    for (const auto* n : numbers)
+      ok = ok && n && n->isInteger() && n->longLongValue() >= 0 &&
+           n->longLongValue() <= 0xFFFFFFFFll;
+    if (!ok || count.number()->longLongValue() > 1000)
+      return core::format("framebuffer.txt, line %zu: not \"<selector> = <result> [<times>]\"",
+                          e.line);
+    platform.framebuffer.scriptResult(selector.number()->unsignedIntValue(),
+                                      code.number()->unsignedIntValue(),
+                                      count.number()->unsignedIntValue());
+  }
+  return std::nullopt;
+}
+
+bool DeviceFolder::writeBack(const Registry& registry, RegistryEntry entry,
                              const std::string& key) {
   auto value = registry.copyProperty(entry, key);
-  if (!value) return;
-  std::string line = key + " = " + textFromValue(*value);
-  bool found = false;
+  if (!value) return true;
+  auto lines = registryLines_;
+  auto properties = propertyLines_;
+  auto ends = sectionEnds_;
+  placeLine(entry, key, key + " = " + textFromValue(*value));
+  std::string text;
+  for (const auto& l : registryLines_) text += l + "\n";
+  if (!core::writeFileAtomically(folder_ + "/registry.txt", core::Data(text.begin(), text.end())))
+    return true;
+  registryLines_ = std::move(lines);
+  propertyLines_ = std::move(properties);
+  sectionEnds_ = std::move(ends);
+  return false;
+}
+
+void DeviceFolder::placeLine(RegistryEntry entry, const std::string& key, const std::string& line) {
   for (const auto& p : propertyLines_) {
     if (p.entry == entry && p.key == key) {
       registryLines_[p.line] = line;
-      found = true;
+      return;
     }
   }
-  if (!found) {
-    for (auto& [e, end] : sectionEnds_) {
-      if (e != entry) continue;
-      std::size_t at = end + 1;
-      registryLines_.insert(registryLines_.begin() + static_cast<std::ptrdiff_t>(at), line);
-      for (auto& p : propertyLines_)
-        if (p.line >= at) ++p.line;
-      for (auto& [other, otherEnd] : sectionEnds_)
-        if (otherEnd >= at) ++otherEnd;
-      end = at;
-      propertyLines_.push_back({entry, key, at});
-      break;
-    }
+  for (auto& [e, end] : sectionEnds_) {
+    if (e != entry) continue;
+    std::size_t at = end + 1;
+    registryLines_.insert(registryLines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+    for (auto& p : propertyLines_)
+      if (p.line >= at) ++p.line;
+    for (auto& [other, otherEnd] : sectionEnds_)
+      if (otherEnd >= at) ++otherEnd;
+    end = at;
+    propertyLines_.push_back({entry, key, at});
+    return;
   }
-  std::string text;
-  for (const auto& l : registryLines_) text += l + "\n";
-  core::writeFileAtomically(folder_ + "/registry.txt", core::Data(text.begin(), text.end()));
 }
 
 void DeviceFolder::appendUpload(const SetBlockCall& call) {

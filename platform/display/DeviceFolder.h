@@ -14,12 +14,18 @@
 //                   text (anything else unquoted is a text too). The
 //                   framebuffer's service is the first entry of class
 //                   IOVelmarFramebuffer. A property the loader sets is
-//                   written back into its line, the file replaced atomically.
+//                   written back into its line (or added to its entry), the
+//                   file replaced atomically; a set whose file cannot be
+//                   written fails.
 //   ksr/items.txt   the factory data store: `<data class> <instance> <file>`
 //                   lines, the file a plain name in ksr/ holding the item's
 //                   bytes (an empty file is an empty item)
 //   System/...      the device's own tree, e.g. the calibration folder
 //                   System/Library/Display/<type>/<index>-<name>
+//   framebuffer.txt optional: scripted driver results, `<selector> = <result>
+//                   [<times>]` lines (numbers decimal or 0x), e.g.
+//                   `34 = 0xE00002D5 3` makes the next three calls with
+//                   selector 34 of each run answer busy
 //   uploads.log     appended with every set-block call (UploadLog.h)
 //
 // Setting: QVS_DISPLAY_DEVICE names the folder. Unset or empty: the folder
@@ -63,7 +69,11 @@ class DeviceFolder {
   std::optional<std::string> loadSystem(Platform& platform);
   std::optional<std::string> loadRegistry(Platform& platform);
   std::optional<std::string> loadStore(Platform& platform);
-  void writeBack(const Registry& registry, RegistryEntry entry, const std::string& key);
+  std::optional<std::string> loadResults(Platform& platform);
+  // Writes the property's new value into its line; false when the file
+  // could not be replaced (the lines stay as they were).
+  bool writeBack(const Registry& registry, RegistryEntry entry, const std::string& key);
+  void placeLine(RegistryEntry entry, const std::string& key, const std::string& line);
   void appendUpload(const SetBlockCall& call);
 
   std::string folder_;

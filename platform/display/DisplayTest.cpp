@@ -42,7 +42,10 @@ TEST(RegistryTest, PropertiesParentsAndFailingSets) {
   EXPECT_FALSE(r.copyProperty(99, "NormalModeEnable"));
 
   std::vector<std::string> told;
-  r.onPropertySet = [&](RegistryEntry, const std::string& key) { told.push_back(key); };
+  r.onPropertySet = [&](RegistryEntry, const std::string& key) {
+    told.push_back(key);
+    return true;
+  };
   EXPECT_EQ(r.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false)), 0);
   EXPECT_EQ(*r.copyProperty(fb, "NormalModeEnable"), core::Value(core::Number::fromBool(false)));
   r.faults.failingSets.insert("NormalModeEnable");
@@ -160,6 +163,7 @@ TEST(DeviceFolderTest, LoadsTheFolderAndWritesWhatTheDeviceKeeps) {
   writeAll(sample, "ksr/items.txt", "# items\nADCL PANEL-1 panel.bin\nSDCl X empty.bin\n");
   writeAll(sample, "ksr/panel.bin", std::string("\x01\x02", 2));
   writeAll(sample, "ksr/empty.bin", "");
+  writeAll(sample, "framebuffer.txt", "# busy twice\n37 = 0xE00002D5 2\n");
   TempFolder state;
   std::string folder = (state.path() / "a/device").string();
   ASSERT_FALSE(makeDeviceFolder(folder, sample.path().string()));
@@ -187,10 +191,17 @@ TEST(DeviceFolderTest, LoadsTheFolderAndWritesWhatTheDeviceKeeps) {
               (core::Data{1, 2}));
     EXPECT_EQ(p.store.TMKSRSealingMapCopyLocalData("SDCl", "X", &options, nullptr), core::Data{});
 
-    p.registry.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false));
-    p.registry.setProperty(panel, "llc-blue", core::Data{1});
+    // A set whose file cannot be replaced fails and changes nothing.
+    core::test_hooks::failNextWrite();
+    EXPECT_NE(p.registry.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false)), 0);
+    EXPECT_EQ(*p.registry.copyProperty(fb, "NormalModeEnable"),
+              core::Value(core::Number::fromBool(true)));
+    EXPECT_EQ(p.registry.setProperty(fb, "NormalModeEnable", core::Number::fromBool(false)), 0);
+    EXPECT_EQ(p.registry.setProperty(panel, "llc-blue", core::Data{1}), 0);
     std::uint8_t block[] = {9};
-    p.framebuffer.IOVelmarSetBlock(display, 37, block, 1, nullptr, 0);
+    EXPECT_EQ(p.framebuffer.IOVelmarSetBlock(display, 37, block, 1, nullptr, 0), kIOVelmarBusy);
+    EXPECT_EQ(p.framebuffer.IOVelmarSetBlock(display, 37, block, 1, nullptr, 0), kIOVelmarBusy);
+    EXPECT_EQ(p.framebuffer.IOVelmarSetBlock(display, 37, block, 1, nullptr, 0), 0u);
     p.framebuffer.IOVelmarRelease(display);
   }
   EXPECT_EQ(readAll(fs::path(folder) / "registry.txt"),
@@ -199,6 +210,8 @@ TEST(DeviceFolderTest, LoadsTheFolderAndWritesWhatTheDeviceKeeps) {
             "[display]\nclass = IOVelmarFramebuffer\nparent = panel\nNormalModeEnable = false\n"
             "Panel_ID = \"42\"\n[nvram]\nclass = IODTNVRAM\n");
   EXPECT_EQ(readAll(fs::path(folder) / "uploads.log"),
+            "SetBlock selector 37: 1 bytes, scalars {}, result 0xe00002d5\n  0000  09\n"
+            "SetBlock selector 37: 1 bytes, scalars {}, result 0xe00002d5\n  0000  09\n"
             "SetBlock selector 37: 1 bytes, scalars {}, result 0x0\n  0000  09\n");
   // A second run sees the state the first left; the sample is untouched.
   Platform again;
@@ -223,6 +236,9 @@ TEST(DeviceFolderTest, DamagedFilesAreReported) {
       {"sysctl.txt", "hw.targettype\n"},
       {"ksr/items.txt", "ADCL P1 ../escape.bin\n"},
       {"ksr/items.txt", "ADCL P1 missing.bin\n"},
+      {"framebuffer.txt", "34 = busy\n"},
+      {"framebuffer.txt", "34 = 0xE00002D5 2 3\n"},
+      {"framebuffer.txt", "-1 = 0\n"},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -52,9 +52,17 @@ int Registry::setProperty(RegistryEntry entry, std::string_view key, core::Value
   Entry* e = find(entry);
   if (!e || faults.failingSets.contains(key)) return kRegistryNotPermitted;
   std::string name(key);
+  auto it = e->properties.find(name);
+  std::optional<core::Value> before;
+  if (it != e->properties.end()) before = it->second;
   e->properties.insert_or_assign(name, std::move(value));
-  if (onPropertySet) onPropertySet(entry, name);
-  return kRegistrySuccess;
+  if (!onPropertySet || onPropertySet(entry, name)) return kRegistrySuccess;
+  if (before) {
+    e->properties.insert_or_assign(name, std::move(*before));
+  } else {
+    e->properties.erase(name);
+  }
+  return kRegistryNotPermitted;
 }
 
 RegistryEntry Registry::parentEntry(RegistryEntry entry, std::string_view plane) const {

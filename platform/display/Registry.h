@@ -48,8 +48,9 @@ class Registry {
   RegistryEntry parentEntry(RegistryEntry entry, std::string_view plane) const;
   void release(RegistryEntry) {}
 
-  // Told after every property the registry calls change.
-  std::function<void(RegistryEntry, const std::string& key)> onPropertySet;
+  // Told after every property the registry calls change; false (the
+  // change could not be kept) undoes the change and fails the set.
+  std::function<bool(RegistryEntry, const std::string& key)> onPropertySet;
 
   struct Faults {
     bool noMasterPort = false;

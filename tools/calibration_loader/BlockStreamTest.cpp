@@ -2,6 +2,8 @@
 
 #include "tools/calibration_loader/BlockKinds.h"
 #include "tools/calibration_loader/BlockStream.h"
+#include "tools/calibration_loader/ConsoleStream.h"
+#include "tools/calibration_loader/MemoryStream.h"
 #include "tools/calibration_loader/TestDevice.h"
 #include "tools/calibration_loader/Tool.h"
 #include "tools/calibration_loader/stream/StreamBuilder.h"

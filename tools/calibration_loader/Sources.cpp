@@ -5,6 +5,9 @@
 
 #include "platform/device/Zelvane.h"
 #include "tools/calibration_loader/CommandLine.h"
+#include "tools/calibration_loader/ConsoleStream.h"
+#include "tools/calibration_loader/FileStream.h"
+#include "tools/calibration_loader/MemoryStream.h"
 #include "tools/calibration_loader/Properties.h"
 #include "tools/calibration_loader/Tool.h"
 

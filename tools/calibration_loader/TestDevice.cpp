@@ -21,6 +21,7 @@ TestDevice::TestDevice(const std::string& type) {
   setPanelItem(calstream::sampleCalibration());
   platform.registry.onPropertySet = [this](display::RegistryEntry entry, const std::string& key) {
     if (entry == service && key == "NormalModeEnable") modeChanges_.push_back(normalMode());
+    return true;
   };
 }
 
