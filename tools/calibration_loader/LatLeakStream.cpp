@@ -1,6 +1,7 @@
 // The upload of the LatLeak tables: the packed stream of interpolated,
 // de-duplicated colour tables and edge curves, and the configuration record
 // that points the driver at it.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Format.h"

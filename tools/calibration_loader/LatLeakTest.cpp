@@ -403,12 +403,18 @@ TEST(LatLeakTablesTest, BintIntervalAndEdgePadding) {
   TestDevice d;
   RunResult r = runBlocks(d, [](StreamBuilder& s) {
     space(s, {.bint = false});
-    bintBlock(s, 100, 200, {150}, {1});
+    bintBlock(s, 50, 100, {60, 70}, {9, 8});
+    bintBlock(s, 100, 200, {150, 160}, {1, 1});
     edgeBlock(s, 2, {1, 2, 3, 4, 5});  // 11 bytes, padded to 12: a 6-word block
   });
   ASSERT_EQ(r.code, 0) << r.err;
-  Packed p = decode(*d.platform.framebuffer.callsWith(kLatLeak).at(0).pointed, 5);
-  EXPECT_EQ(p.bints.at(0), (std::vector<std::uint32_t>{1, 1, 150u << 16, 1}));
+  core::Data stream = *d.platform.framebuffer.callsWith(kLatLeak).at(0).pointed;
+  Packed p = decode(stream, 5);
+  // The range read last comes first; two points take 4 + 12 bytes.
+  ASSERT_EQ(p.bints.size(), 2u);
+  EXPECT_EQ(p.bints[0], (std::vector<std::uint32_t>{1, 2, 150u << 16, 160u << 16, 1, 1}));
+  EXPECT_EQ(p.bints[1], (std::vector<std::uint32_t>{0, 2, 60u << 16, 70u << 16, 9, 8}));
+  EXPECT_EQ(u16At(stream, 8 + 2 * 16), 0u);  // the entry table follows
 
   StreamBuilder s;
   calstream::edgeBlock(s, 2, {1, 2, 3, 4, 5});
