@@ -1,5 +1,7 @@
 #include "tools/calibration_loader/stream/ParserKindBlocks.h"
 
+#include <span>
+
 namespace calstream {
 
 namespace {
@@ -21,6 +23,19 @@ void lut(StreamBuilder& s, std::uint16_t base, unsigned period) {
   for (unsigned i = 0; i < 17; ++i) s.u16(static_cast<std::uint16_t>(1000 + i));
   for (unsigned i = 0; i < 289; ++i)
     s.u16(static_cast<std::uint16_t>(base == 0 ? 0 : base + i % period));
+}
+
+// Opens a PSF block and writes all but its spare bytes: version 2 carries
+// its data length, version 1 has it from the dimensions.
+void psfBlock(StreamBuilder& s, std::uint32_t name, std::uint32_t version,
+              std::span<const std::uint8_t> dimensions, std::uint64_t version1Length,
+              std::uint32_t version2Length, std::uint8_t seed) {
+  s.begin(name, version);
+  for (std::uint8_t d : dimensions) s.u8(d);
+  bool version2 = version == kVersion2;
+  if (version2) s.u32(version2Length);
+  patternBytes(s, version2 ? version2Length : version1Length, seed);
+  if (version2) trailer(s);
 }
 
 }  // namespace
@@ -71,30 +86,17 @@ void pdcV3Block(StreamBuilder& s, const PdcV3Block& p) {
 }
 
 void psfaBlock(StreamBuilder& s, const PsfaBlock& p) {
-  s.begin(code("PSFA"), p.version);
-  for (std::uint8_t d : p.dimensions) s.u8(d);
-  bool version2 = p.version == kVersion2;
   const auto& d = p.dimensions;
-  std::uint64_t length =
-      version2 ? p.length : std::uint64_t{d[0]} * d[1] * (d[2] + 1) * (d[3] + 1) * 6;
-  if (version2) s.u32(p.length);
-  patternBytes(s, length, p.seed);
-  if (version2) trailer(s);
+  psfBlock(s, code("PSFA"), p.version, d, std::uint64_t{d[0]} * d[1] * (d[2] + 1) * (d[3] + 1) * 6,
+           p.length, p.seed);
   s.end();
 }
 
 void psfmBlock(StreamBuilder& s, const PsfmBlock& p) {
-  s.begin(code("PSFM"), p.version);
-  for (std::uint8_t d : p.dimensions) s.u8(d);
-  bool version2 = p.version == kVersion2;
   const auto& d = p.dimensions;
-  std::uint64_t length = version2
-                             ? p.length
-                             : 4ull * d[1] * (d[3] + 1) *
-                                   (std::uint64_t{d[4]} * d[5] * d[6] + 2ull * d[0] * (d[2] + 1));
-  if (version2) s.u32(p.length);
-  patternBytes(s, length, p.seed);
-  if (version2) trailer(s);
+  std::uint64_t product = std::uint64_t{d[4]} * d[5] * d[6];
+  psfBlock(s, code("PSFM"), p.version, d,
+           4ull * d[1] * (d[3] + 1) * (product + 2ull * d[0] * (d[2] + 1)), p.length, p.seed);
   s.zeros(p.spare);
   s.end();
 }
