@@ -1,5 +1,7 @@
 #include "platform/display/BlockSummary.h"
 
+#include <algorithm>
+
 #include "platform/core/Format.h"
 
 namespace display {
@@ -117,7 +119,11 @@ std::uint32_t crc32(const core::Data& bytes) {
 std::optional<std::string> summarizeSetBlock(const SetBlockCall& call) {
   std::size_t size = recordSize(call.selector);
   if (size == 0 || call.data.size() != size) return std::nullopt;
-  std::string line = describe(call) + core::format(", crc32 %08x", crc32(call.data));
+  // An address differs from run to run; the record's checksum leaves it out.
+  core::Data record = call.data;
+  if (auto layout = pointedDataOf(call.selector))
+    std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(layout->addressOffset), 8, 0);
+  std::string line = describe(call) + core::format(", crc32 %08x", crc32(record));
   if (call.pointed) line += core::format(", pointed crc32 %08x", crc32(*call.pointed));
   return line;
 }

@@ -2,7 +2,8 @@
 // A one-line reading of a set-block request for the upload log: what the
 // record is, a few of its fields and a CRC-32 of its bytes (and of the bytes
 // it points to), so a person can tell the tables of two runs apart without
-// reading the hex. Requests of an unknown selector or size have none.
+// reading the hex (the checksum of a request that carries an address counts
+// the address as zero). Requests of an unknown selector or size have none.
 
 #include <cstdint>
 #include <optional>

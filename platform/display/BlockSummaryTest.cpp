@@ -33,10 +33,12 @@ TEST(BlockSummaryTest, RecordsOfTheLoaderAtTheirSizes) {
 
   SetBlockCall latleak{35, core::Data(360, 0), {}, core::Data{1, 2}, 0};
   latleak.data[352] = 2;
+  core::Data withoutAddress = latleak.data;
+  latleak.data[344] = 0x78;  // the stream's address
   EXPECT_EQ(summarizeSetBlock(latleak),
             core::format("LatLeak configuration: 0 temperatures, 0 brightness values, stream of "
                          "2 bytes, crc32 %08x, pointed crc32 %08x",
-                         crc32(latleak.data), crc32(core::Data{1, 2})));
+                         crc32(withoutAddress), crc32(core::Data{1, 2})));
 
   // Another size or selector: no reading.
   EXPECT_FALSE(summarizeSetBlock({37, core::Data(15, 0), {}, {}, 0}));

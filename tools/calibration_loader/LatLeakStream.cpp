@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Format.h"
+#include "tools/calibration_loader/Allocation.h"
 #include "tools/calibration_loader/BlockStream.h"
 #include "tools/calibration_loader/ChannelCode.h"
 #include "tools/calibration_loader/DriverUpload.h"
@@ -123,11 +124,7 @@ class stream_packer {
 
   void write_cluts(const std::vector<std::pair<std::size_t, std::size_t>>& order,
                    std::size_t entry_table) {
-    try {
-      stored_.reserve(3 * order.size());
-    } catch (const std::bad_alloc&) {
-      t_.error_exit("out of memory");
-    }
+    allocating(t_, "out of memory", [&] { stored_.reserve(3 * order.size()); });
     std::size_t count_at = w_.position();
     w_.put_u16(0);
     for (std::size_t e = 0; e < order.size(); ++e) {

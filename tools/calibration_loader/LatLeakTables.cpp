@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "tools/calibration_loader/Allocation.h"
 #include "tools/calibration_loader/BlockReaders.h"
 #include "tools/calibration_loader/ChannelCode.h"
 #include "tools/calibration_loader/FixedPoint.h"
@@ -65,12 +66,14 @@ void check_constants(Tool& t, latleak_state& ll, const lut_block& b) {
     t.error_exit("3LUT data version not constant");
 }
 
-latleak_entry& entry_for(latleak_state& ll, const lut_block& b) {
+latleak_entry& entry_for(Tool& t, latleak_state& ll, const lut_block& b) {
   latleak_point point{b.bin, b.temperature, b.brightness};
   if (auto it = ll.entry_at.find(point); it != ll.entry_at.end()) return *it->second;
-  ll.entries.push_front(latleak_entry{b.bin, b.temperature, b.brightness});
-  ll.entry_at[point] = &ll.entries.front();
-  return ll.entries.front();
+  return allocating(t, "out of memory", [&]() -> latleak_entry& {
+    ll.entries.push_front(latleak_entry{b.bin, b.temperature, b.brightness});
+    ll.entry_at[point] = &ll.entries.front();
+    return ll.entries.front();
+  });
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ void read_3lut(Tool& t, const block_header& h) {
   ll.temperatures.add(t, b.temperature);
   ll.brightnesses.add(t, b.brightness);
   check_constants(t, ll, b);
-  latleak_entry& entry = entry_for(ll, b);
+  latleak_entry& entry = entry_for(t, ll, b);
   if (entry.mask & b.mask)
     t.error_exit("Duplicate 3LUT table (bin=%d temp=%d bright=%d chan=%X) found in input.", b.bin,
                  static_cast<std::int32_t>(b.temperature), b.brightness, b.mask);
@@ -97,8 +100,8 @@ void read_3lut(Tool& t, const block_header& h) {
 }
 
 void read_clut(Tool& t, const block_header& h) {
+  clut_table table = allocating(t, "out of memory", [] { return clut_table{}; });
   if (h.size != kClutSize) t.error_exit("Invalid size (%d) for CLUT", h.size);
-  clut_table table;
   table.index = read_u16(t);
   for (auto& v : table.values) v = read_u16(t);
   latleak_state& ll = latleak(t);
@@ -110,11 +113,7 @@ void read_3edg(Tool& t, const block_header& h) {
   edge_curve curve;
   curve.index = read_u16(t);
   std::uint16_t length = read_u16(t);
-  try {
-    curve.bytes.resize(length);
-  } catch (const std::bad_alloc&) {
-    t.error_exit("Out of memory");
-  }
+  allocating(t, "Out of memory", [&] { curve.bytes.resize(length); });
   read_exact(t, curve.bytes.data(), length);
   std::uint16_t padding_bytes = read_u16(t);
   skip_bytes(t, padding_bytes);
@@ -135,6 +134,10 @@ void read_bint(Tool& t, const block_header& h) {
   std::uint16_t n = read_u16(t);
   if (h.size != std::uint64_t{n} + 5) t.error_exit("invalid size for BINT");
   if (n < 1 || n > kMaxBintPoints) t.error_exit("invalid point count for BINT");
+  allocating(t, "out of memory", [&] {
+    range.brightness.reserve(n);
+    range.weights.reserve(n);
+  });
   for (std::uint16_t i = 0; i < n; ++i) {
     std::uint16_t v = read_u16(t);
     if (v <= range.low || v >= range.high || (i > 0 && v <= range.brightness.back()))

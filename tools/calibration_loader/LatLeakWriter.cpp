@@ -1,17 +1,11 @@
 #include "tools/calibration_loader/LatLeakWriter.h"
 
-#include <new>
-
-#include "tools/calibration_loader/Tool.h"
+#include "tools/calibration_loader/Allocation.h"
 
 namespace loader {
 
 latleak_writer::latleak_writer(Tool& t, std::size_t capacity) : t_(t) {
-  try {
-    buffer_.resize(capacity);
-  } catch (const std::bad_alloc&) {
-    t.error_exit("out of memory");
-  }
+  allocating(t, "out of memory", [&] { buffer_.resize(capacity); });
 }
 
 void latleak_writer::stream_put_byte(std::uint8_t byte) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/calibration_loader/Allocation.h"
 #include "tools/calibration_loader/BlockReaders.h"
 #include "tools/calibration_loader/ChannelCode.h"
 #include "tools/calibration_loader/FixedPoint.h"
@@ -97,12 +98,14 @@ pdc_table& place(Tool& t, pdc_state& pdc, const v2_key& key) {
                    key.bin, key.temperature, key.brightness_fixed, key.mask);
     return held;
   }
-  pdc_table table;
-  table.first_key = temperature;
-  table.second_key = key.brightness_fixed;
-  put_u32(table.payload, 0, 2);
-  list->push_front(std::move(table));
-  return list->front();
+  return allocating(t, "out of memory", [&]() -> pdc_table& {
+    pdc_table table;
+    table.first_key = temperature;
+    table.second_key = key.brightness_fixed;
+    put_u32(table.payload, 0, 2);
+    list->push_front(std::move(table));
+    return list->front();
+  });
 }
 
 // Index values of the grid, 0..65535 mapped onto 0..65536.

@@ -63,5 +63,33 @@ TEST(UploadOrderTest, EveryKindInItsPlace) {
   EXPECT_EQ(latleak.pointed->size(), 8u + 16 + 2 * 12 + 2 + 9826 + 2 + 7);
 }
 
+// A failed upload is a warning; the later uploads still run.
+TEST(UploadOrderTest, FailuresAreWarnings) {
+  TestDevice d;
+  d.platform.registry.putProperty(d.service, "FFR_raw_index", core::Number::fromUInt32(98304));
+  for (std::uint32_t selector : {4, 8, 7, 10, 9, 26, 35, 37})
+    d.platform.framebuffer.scriptResult(selector, 0xE00002C2);
+  d.platform.framebuffer.scriptResult(34, 0xE00002BC);
+  d.setPanelItem(calstream::sampleCalibration());
+  RunResult r = d.run({"-C", "-F"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "upload_stream: bad return stat E00002BC\n"
+            "LLC Bin = 50, data version = 7\n"
+            "All done\n");
+  EXPECT_EQ(r.err,
+            "info: fetching signed bundle from KSR\n"
+            "warning: SetPRCTableConfig failed: E00002C2\n"
+            "warning: SetCDFDTableConfig failed: E00002C2\n"
+            "warning: Set CA Data failed: E00002C2\n"
+            "warning: Set CDFD Theta failed: E00002C2\n"
+            "warning: Set CDFD Thresholds failed: E00002C2\n"
+            "warning: SetPDCTableConfig failed: E00002C2\n"
+            "warning: SetLatLeakConfig failed: E00002C2\n"
+            "warning: SetHGOD failed: E00002C2\n");
+  EXPECT_EQ(selectors(d.platform.framebuffer),
+            (std::vector<std::uint32_t>{34, 4, 8, 7, 10, 9, 26, 35, 37}));
+}
+
 }  // namespace
 }  // namespace loader
