@@ -63,11 +63,12 @@ TEST(UploadOrderTest, EveryKindInItsPlace) {
   EXPECT_EQ(latleak.pointed->size(), 8u + 16 + 2 * 12 + 2 + 9826 + 2 + 7);
 }
 
-// A failed upload is a warning; the later uploads still run.
+// A failed upload is a warning; the later uploads still run. The parser
+// reports its own and goes on with its other tables.
 TEST(UploadOrderTest, FailuresAreWarnings) {
   TestDevice d;
   d.platform.registry.putProperty(d.service, "FFR_raw_index", core::Number::fromUInt32(98304));
-  for (std::uint32_t selector : {4, 8, 7, 10, 9, 26, 35, 37})
+  for (std::uint32_t selector : {4, 8, 7, 10, 9, 26, 35, 37, 53})
     d.platform.framebuffer.scriptResult(selector, 0xE00002C2);
   d.platform.framebuffer.scriptResult(34, 0xE00002BC);
   d.setPanelItem(calstream::sampleCalibration());
@@ -75,7 +76,9 @@ TEST(UploadOrderTest, FailuresAreWarnings) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "upload_stream: bad return stat E00002BC\n"
+            "parser_info: Processing BLAH data version 1\n"
             "LLC Bin = 50, data version = 7\n"
+            "parser_info: PDC bin interpolation, bin = 1.5\n"
             "All done\n");
   EXPECT_EQ(r.err,
             "info: fetching signed bundle from KSR\n"
@@ -86,9 +89,11 @@ TEST(UploadOrderTest, FailuresAreWarnings) {
             "warning: Set CDFD Thresholds failed: E00002C2\n"
             "warning: SetPDCTableConfig failed: E00002C2\n"
             "warning: SetLatLeakConfig failed: E00002C2\n"
-            "warning: SetHGOD failed: E00002C2\n");
-  EXPECT_EQ(selectors(d.platform.framebuffer),
-            (std::vector<std::uint32_t>{34, 4, 8, 7, 10, 9, 26, 35, 37}));
+            "warning: SetHGOD failed: E00002C2\n"
+            "info: Parser SetBlock failed with 0xe00002c2\n\n");
+  EXPECT_EQ(
+      selectors(d.platform.framebuffer),
+      (std::vector<std::uint32_t>{34, 45, 46, 51, 51, 4, 8, 7, 10, 9, 26, 35, 37, 26, 25, 53}));
 }
 
 }  // namespace
