@@ -5,7 +5,10 @@
 // from a device folder. The device-property answers come from
 // platform/device.
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "platform/core/Value.h"
 #include "platform/display/FactoryStore.h"
@@ -34,6 +37,11 @@ struct Platform {
     return core::Dictionary{};
   }
   bool failDictionaryCreate = false;
+
+  // The C library's sleep; tests put a recorder in its place.
+  std::function<void(unsigned seconds)> sleep = [](unsigned seconds) {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  };
 };
 
 }  // namespace display

@@ -1,6 +1,7 @@
 #include "platform/display/UploadLog.h"
 
 #include "platform/core/Format.h"
+#include "platform/display/BlockSummary.h"
 
 namespace display {
 
@@ -23,6 +24,7 @@ std::string formatSetBlockCall(const SetBlockCall& call) {
     scalars += (i ? ", " : "") + std::to_string(call.scalars[i]);
   std::string out = core::format("SetBlock selector %u: %zu bytes, scalars {%s}, result 0x%x\n",
                                  call.selector, call.data.size(), scalars, call.result);
+  if (auto summary = summarizeSetBlock(call)) out += "  " + *summary + "\n";
   appendHex(out, call.data);
   if (call.pointed) {
     out += core::format("pointed data: %zu bytes\n", call.pointed->size());

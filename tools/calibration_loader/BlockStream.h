@@ -8,16 +8,14 @@
 #include <string>
 
 #include "platform/core/Value.h"
+#include "tools/calibration_loader/parser/BlockHeader.h"
 
 namespace loader {
 
 class Tool;
 
-struct block_header {
-  std::uint32_t name = 0;
-  std::uint32_t version = 0;
-  std::uint32_t size = 0;  // 32-bit words, the header's three included
-};
+// The calibration parser reads the same header: one type serves both.
+using block_header = calibration_parser::block_header;
 
 // A four-character code as the name word holds it: the first character in
 // the most significant byte.

@@ -1,5 +1,6 @@
 #include "tools/calibration_loader/ExitCleanup.h"
 
+#include "tools/calibration_loader/ParserHost.h"
 #include "tools/calibration_loader/Properties.h"
 #include "tools/calibration_loader/Tool.h"
 
@@ -17,6 +18,7 @@ void exit_cleanup(Tool& t) {
   if (t.run.display) t.platform.framebuffer.IOVelmarRelease(t.run.display);
   t.run.display = nullptr;
   t.run.folder_matches.reset();
+  free_parser(t);
 }
 
 }  // namespace loader

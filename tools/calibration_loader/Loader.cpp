@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tools/calibration_loader/CommandLine.h"
+#include "tools/calibration_loader/ParserHost.h"
 #include "tools/calibration_loader/Pass.h"
 #include "tools/calibration_loader/Sources.h"
 #include "tools/calibration_loader/Tool.h"
@@ -26,6 +27,7 @@ void start_up(Tool& t, std::span<const std::string> args) {
   read_boot_argument(t);
   connect_display(t);
   if (t.run.source == source_folder) find_folder_matches(t);
+  start_parser(t);
 }
 
 }  // namespace

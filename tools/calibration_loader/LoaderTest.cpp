@@ -209,9 +209,11 @@ TEST(BootArgumentTest, OnlyTheExactNameWithValueOneForcesNormalMode) {
   TestDevice noPort;
   noPort.setBootArgs("iovmb_force_normal_mode=1");
   noPort.platform.registry.faults.noMasterPort = true;
+  noPort.setPanelItem(emptyContainer());
   EXPECT_EQ(noPort.run({"-F"}).err, "info: fetching signed bundle from KSR\n");
   TestDevice data;
   data.platform.registry.putProperty(data.nvram, "boot-args", core::Data{'1'});
+  data.setPanelItem(emptyContainer());
   EXPECT_EQ(data.run({"-F"}).err, "info: fetching signed bundle from KSR\n");
 }
 
@@ -219,12 +221,13 @@ TEST(NormalModeTest, SwitchedOffForTheUploadsAndOnAtTheEnd) {
   TestDevice d;
   RunResult r = d.run({"-F"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "All done\n");
+  EXPECT_TRUE(r.out.ends_with("All done\n")) << r.out;
   EXPECT_EQ(d.modeChanges(), (std::vector<bool>{false, true}));
 
   // With the boot argument the clean-up finds normal mode on and leaves it.
   TestDevice forced;
   forced.setBootArgs("iovmb_force_normal_mode=1");
+  forced.setPanelItem(emptyContainer());
   r = forced.run({"-F"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err,

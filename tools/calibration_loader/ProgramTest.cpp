@@ -13,6 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sample calibration's SPUC block is sent while it is read, its BLAH
+// block names its data version, and its LatLeak and version 3 PDC tables
+// print their bins.
+constexpr const char* kSampleOutput =
+    "upload_stream: Upload of SPUC file successful\n"
+    "parser_info: Processing BLAH data version 1\n"
+    "LLC Bin = 50, data version = 7\n"
+    "parser_info: PDC bin interpolation, bin = 1.5\n"
+    "All done\n";
+
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -54,22 +64,30 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, LoadsTheSampleDeviceFromTheStoreAndTheFolder) {
   Outcome o = run("-F");
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "All done\n");
+  EXPECT_EQ(o.out, kSampleOutput);
   EXPECT_EQ(o.err.rfind("info: fetching signed bundle from KSR\n", 0), 0u) << o.err;
   ASSERT_TRUE(fs::exists(device() / "registry.txt"));
   // Normal mode was switched off for the uploads and on again at the end.
   EXPECT_NE(readAll(device() / "registry.txt").find("\nNormalModeEnable = true\n"),
             std::string::npos);
+  // Every table of the sample reached the driver, in the fixed order.
+  std::string uploads = readAll(device() / "uploads.log");
+  std::size_t at = 0;
+  for (const char* selector : {"34:", "45:", "46:", "51:", "4:", "2:", "7:", "26:", "25:", "35:",
+                               "37:", "26:", "25:", "53:", "52:"}) {
+    at = uploads.find(std::string("SetBlock selector ") + selector, at);
+    EXPECT_NE(at, std::string::npos) << selector;
+  }
 
   o = run("--fs");
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "All done\n");
+  EXPECT_EQ(o.out, kSampleOutput);
   EXPECT_EQ(o.err.rfind("info: Processing /System/Library/Display/K514/0-panel.cal\n", 0), 0u)
       << o.err;
 
   o = run("-i - <'" + (device() / "ksr/panel.cal").string() + "'");
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "All done\n");
+  EXPECT_EQ(o.out, kSampleOutput);
 }
 
 TEST_F(ProgramTest, ErrorsAndUsage) {
@@ -78,7 +96,11 @@ TEST_F(ProgramTest, ErrorsAndUsage) {
   EXPECT_NE(o.err.find("error: Cannot use -n in normal mode, please switch to auto mode\n"),
             std::string::npos)
       << o.err;
-  EXPECT_EQ(o.out, "");
+  // The SPUC block and the parser's requests went to the driver while the
+  // container was read.
+  EXPECT_EQ(o.out,
+            "upload_stream: Upload of SPUC file successful\n"
+            "parser_info: Processing BLAH data version 1\n");
 
   o = run("");
   EXPECT_EQ(o.code, 2);

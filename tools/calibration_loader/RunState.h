@@ -2,12 +2,14 @@
 // What the loader keeps for the whole run.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/display/Framebuffer.h"
 #include "platform/display/Registry.h"
+#include "tools/calibration_loader/ParserHost.h"
 
 namespace loader {
 
@@ -32,6 +34,8 @@ struct run_state {
   display::RegistryEntry service = display::kNoEntry;
   std::uint32_t source = source_none;
   std::uint32_t data_keys = 0;  // during a pass: the key being processed
+  // The calibration parser, from the display's connection to the exit.
+  std::unique_ptr<ParserHost> parser;
   std::uint8_t flags = mode_change_allowed | skip_cdfd;
   bool cleanup_done = false;
   char device_type[128] = {};
