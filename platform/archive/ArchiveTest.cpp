@@ -426,6 +426,13 @@ TEST_F(ArchiveTest, GraphsAnArchiveCannotRecordFailWhole) {
   for (int i = 0; i < archive::format::kMaxDepth + 1; ++i) deep = core::Array{deep};
   auto cycle = bag({});
   cycle->fields.emplace_back("self", Object(cycle));
+  // A class with many fields, which encodes one of its early or late keys again.
+  const auto manyFieldsAnd = [](const char* again) {
+    std::vector<std::pair<core::Text, Object>> fields;
+    for (int i = 0; i < 12; ++i) fields.emplace_back("field" + std::to_string(i), Object());
+    fields.emplace_back(again, Object());
+    return Object(bag(std::move(fields)));
+  };
 
   struct Case {
     const char* name;
@@ -438,6 +445,8 @@ TEST_F(ArchiveTest, GraphsAnArchiveCannotRecordFailWhole) {
        Object(Object::Dictionary{{"k", Object(std::make_shared<Unregistered>())}}), true},
       {"null coded object", Object(bag({{"f", Object(std::shared_ptr<FieldBag>())}})), true},
       {"key encoded twice", Object(bag({{"k", "a"}, {"k", "b"}})), true},
+      {"early key of many encoded twice", manyFieldsAnd("field0"), true},
+      {"late key of many encoded twice", manyFieldsAnd("field11"), true},
       {"coded cycle", Object(cycle), true},
       {"value nested too deep", Object(deep), true},
   };
@@ -448,6 +457,7 @@ TEST_F(ArchiveTest, GraphsAnArchiveCannotRecordFailWhole) {
     EXPECT_EQ(r.error().code, Error::Code::WriteInvalidValue);
     EXPECT_EQ(r.error().localizedDescription(), kWriteError);
   }
+  EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(manyFieldsAnd("field12"), true));
   cycle->fields.clear();
 
   // A class that does not support secure coding fails the archive only

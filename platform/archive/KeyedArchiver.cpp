@@ -35,14 +35,63 @@ Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
 }
 
 void KeyedArchiver::encodeObject(const Object& object, std::string_view key) {
-  if (error_) return;
-  if (frames_.empty()) return fail("encodeObject outside encodeWithCoder");
+  if (beginField(key)) write(object);
+}
+
+void KeyedArchiver::encodeText(std::string_view text, std::string_view key) {
+  if (!beginField(key)) return;
+  writeTag(tagByte(Tag::Text));
+  writeText(text);
+}
+
+void KeyedArchiver::encodeDictionaries(const std::vector<core::Dictionary>& dictionaries,
+                                       std::string_view key) {
+  if (!beginField(key)) return;
+  if (enter()) {
+    writeTag(tagByte(Tag::ValueArray));
+    writeCount(dictionaries.size());
+    for (const core::Dictionary& dictionary : dictionaries) writeDictionary(dictionary);
+  }
+  leave();
+}
+
+bool KeyedArchiver::beginField(std::string_view key) {
+  if (error_) return false;
+  if (frames_.empty()) {
+    fail("encodeObject outside encodeWithCoder");
+    return false;
+  }
   Frame& frame = frames_.back();
-  if (!frame.keys.emplace(key).second) return fail("key encoded twice: " + std::string(key));
-  if (frame.count == std::numeric_limits<std::uint32_t>::max()) return fail("too many fields");
+  if (!isNewKey(frame, key)) {
+    fail("key encoded twice: " + std::string(key));
+    return false;
+  }
+  if (frame.count == std::numeric_limits<std::uint32_t>::max()) {
+    fail("too many fields");
+    return false;
+  }
   ++frame.count;
+  if (frame.keys.empty() && frame.inlineKeys < kInlineKeys) {
+    frame.places[frame.inlineKeys++] = KeyPlace{out_.size() + 4, key.size()};  // behind its length
+  } else {
+    frame.keys.emplace(key);
+  }
   writeText(key);
-  write(object);
+  return true;
+}
+
+bool KeyedArchiver::isNewKey(Frame& frame, std::string_view key) {
+  for (std::size_t i = 0; i < frame.inlineKeys; ++i)
+    if (keyAt(frame.places[i]) == key) return false;
+  if (frame.inlineKeys < kInlineKeys) return true;
+  if (frame.keys.empty()) {
+    for (const KeyPlace& place : frame.places) frame.keys.emplace(keyAt(place));
+  }
+  return !frame.keys.contains(key);
+}
+
+std::string_view KeyedArchiver::keyAt(const KeyPlace& place) const {
+  return {reinterpret_cast<const char*>(out_.data() + place.at), place.size};
 }
 
 void KeyedArchiver::fail(std::string detail) {
@@ -107,16 +156,21 @@ void KeyedArchiver::writeValue(const core::Value& value) {
       }
       return leave();
     case core::Value::Type::Dictionary:
-      if (enter()) {
-        writeTag(tagByte(Tag::ValueDictionary));
-        writeCount(value.dictionary()->size());
-        for (const auto& [key, element] : *value.dictionary()) {
-          writeText(key);
-          writeValue(element);
-        }
-      }
-      return leave();
+      return writeDictionary(*value.dictionary());
   }
+}
+
+void KeyedArchiver::writeDictionary(const core::Dictionary& dictionary) {
+  if (error_) return;
+  if (enter()) {
+    writeTag(tagByte(Tag::ValueDictionary));
+    writeCount(dictionary.size());
+    for (const auto& [key, element] : dictionary) {
+      writeText(key);
+      writeValue(element);
+    }
+  }
+  leave();
 }
 
 void KeyedArchiver::writeNumber(const core::Number& n) {
@@ -156,14 +210,14 @@ void KeyedArchiver::writeCoded(const Object::Coded& coded) {
   if (enter()) {
     writeTag(tagByte(Tag::Coded));
     writeText(entry->name);
-    frames_.push_back(Frame{out_.size(), 0, {}});
+    frames_.emplace_back().countAt = out_.size();
     writeU32(0);  // the field count, known once the class has encoded itself
     object.encodeWithCoder(*this);
-    Frame frame = std::move(frames_.back());
+    const std::size_t countAt = frames_.back().countAt;
+    const std::uint32_t count = frames_.back().count;
     frames_.pop_back();
     for (int i = 0; i < 4; ++i)
-      out_[frame.countAt + static_cast<std::size_t>(i)] =
-          static_cast<std::uint8_t>(frame.count >> (8 * i));
+      out_[countAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
   }
   leave();
 }
@@ -178,12 +232,26 @@ void KeyedArchiver::writeCount(std::size_t count) {
   writeU32(static_cast<std::uint32_t>(count));
 }
 
+namespace {
+
+// Little-endian, written through one pointer rather than byte by byte into
+// the vector.
+template <std::size_t Width, typename T>
+void writeLittleEndian(core::Data& out, T v) {
+  const std::size_t at = out.size();
+  out.resize(at + Width);
+  std::uint8_t* p = out.data() + at;
+  for (std::size_t i = 0; i < Width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
 void KeyedArchiver::writeU32(std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  writeLittleEndian<4>(out_, v);
 }
 
 void KeyedArchiver::writeU64(std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  writeLittleEndian<8>(out_, v);
 }
 
 }  // namespace archive

@@ -3,6 +3,7 @@
 // A coded object writes its fields from its encodeWithCoder, one
 // encodeObject per field.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,11 @@ class KeyedArchiver {
 
   // Writes object under key as a field of the coded object being encoded.
   void encodeObject(const Object& object, std::string_view key);
+  // The same fields as encodeObject of a text value and of a value array of
+  // the dictionaries, written from the caller's own data without first
+  // copying it into an object.
+  void encodeText(std::string_view text, std::string_view key);
+  void encodeDictionaries(const std::vector<core::Dictionary>& dictionaries, std::string_view key);
 
   KeyedArchiver(const KeyedArchiver&) = delete;
   KeyedArchiver& operator=(const KeyedArchiver&) = delete;
@@ -37,15 +43,31 @@ class KeyedArchiver {
  private:
   explicit KeyedArchiver(bool requiringSecureCoding);
 
-  // The coded object whose fields are being written.
+  // Where a key's text lies in out_.
+  struct KeyPlace {
+    std::size_t at;
+    std::size_t size;
+  };
+  // The coded object whose fields are being written. Its first keys are
+  // found again by their place in out_; past kInlineKeys they move into a
+  // set.
+  static constexpr std::size_t kInlineKeys = 8;
   struct Frame {
-    std::size_t countAt;
+    std::size_t countAt = 0;
     std::uint32_t count = 0;
+    std::size_t inlineKeys = 0;
+    std::array<KeyPlace, kInlineKeys> places{};
     std::set<std::string, std::less<>> keys;
   };
 
+  // Checks and writes the key of the next field; false when the field is
+  // not to be written.
+  bool beginField(std::string_view key);
+  bool isNewKey(Frame& frame, std::string_view key);
+  std::string_view keyAt(const KeyPlace& place) const;
   void write(const Object& object);
   void writeValue(const core::Value& value);
+  void writeDictionary(const core::Dictionary& dictionary);
   void writeNumber(const core::Number& number);
   void writeCoded(const Object::Coded& coded);
   void writeText(std::string_view text);
