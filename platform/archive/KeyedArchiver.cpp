@@ -1,6 +1,8 @@
 #include "platform/archive/KeyedArchiver.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <typeindex>
 #include <typeinfo>
@@ -27,11 +29,36 @@ KeyedArchiver::KeyedArchiver(bool requiringSecureCoding)
 Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
                                                              bool requiringSecureCoding) {
   KeyedArchiver archiver(requiringSecureCoding);
-  archiver.out_.assign(format::kMagic.begin(), format::kMagic.end());
-  archiver.out_.push_back(format::kVersion);
+  archiver.begin();
   archiver.write(root);
-  if (archiver.error_) return *archiver.error_;
-  return std::move(archiver.out_);
+  return archiver.finish();
+}
+
+Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(
+    const std::vector<CodedEntry>& entries, bool requiringSecureCoding) {
+  KeyedArchiver archiver(requiringSecureCoding);
+  archiver.begin();
+  if (archiver.enter()) {
+    archiver.writeTag(tagByte(Tag::ObjectDictionary));
+    archiver.writeCount(entries.size());
+    for (const CodedEntry& entry : entries) {
+      archiver.writeText(entry.key);
+      if (!archiver.error_) archiver.writeCoded(entry.object);
+    }
+  }
+  archiver.leave();
+  return archiver.finish();
+}
+
+Result<core::Data> KeyedArchiver::finish() {
+  if (error_) return *error_;
+  out_.resize(used_);
+  return std::move(out_);
+}
+
+void KeyedArchiver::begin() {
+  writeBytes(format::kMagic.data(), format::kMagic.size());
+  writeTag(format::kVersion);
 }
 
 void KeyedArchiver::encodeObject(const Object& object, std::string_view key) {
@@ -72,7 +99,7 @@ bool KeyedArchiver::beginField(std::string_view key) {
   }
   ++frame.count;
   if (frame.keys.empty() && frame.inlineKeys < kInlineKeys) {
-    frame.places[frame.inlineKeys++] = KeyPlace{out_.size() + 4, key.size()};  // behind its length
+    frame.places[frame.inlineKeys++] = KeyPlace{used_ + 4, key.size()};  // behind its length
   } else {
     frame.keys.emplace(key);
   }
@@ -129,7 +156,7 @@ void KeyedArchiver::write(const Object& object) {
       }
       return leave();
     case Object::Kind::Coded:
-      return writeCoded(*object.coded());
+      return writeCoded(object.coded()->get());
   }
 }
 
@@ -146,7 +173,7 @@ void KeyedArchiver::writeValue(const core::Value& value) {
     case core::Value::Type::Data:
       writeTag(tagByte(Tag::Data));
       writeCount(value.data()->size());
-      out_.insert(out_.end(), value.data()->begin(), value.data()->end());
+      writeBytes(value.data()->data(), value.data()->size());
       return;
     case core::Value::Type::Array:
       if (enter()) {
@@ -200,7 +227,7 @@ void KeyedArchiver::writeNumber(const core::Number& n) {
   }
 }
 
-void KeyedArchiver::writeCoded(const Object::Coded& coded) {
+void KeyedArchiver::writeCoded(const SecureCoding* coded) {
   if (!coded) return fail("null coded object");
   const SecureCoding& object = *coded;
   const ClassEntry* entry = findClass(std::type_index(typeid(object)));
@@ -210,7 +237,7 @@ void KeyedArchiver::writeCoded(const Object::Coded& coded) {
   if (enter()) {
     writeTag(tagByte(Tag::Coded));
     writeText(entry->name);
-    frames_.emplace_back().countAt = out_.size();
+    frames_.emplace_back().countAt = used_;
     writeU32(0);  // the field count, known once the class has encoded itself
     object.encodeWithCoder(*this);
     const std::size_t countAt = frames_.back().countAt;
@@ -224,7 +251,7 @@ void KeyedArchiver::writeCoded(const Object::Coded& coded) {
 
 void KeyedArchiver::writeText(std::string_view text) {
   writeCount(text.size());
-  out_.insert(out_.end(), text.begin(), text.end());
+  writeBytes(text.data(), text.size());
 }
 
 void KeyedArchiver::writeCount(std::size_t count) {
@@ -234,24 +261,30 @@ void KeyedArchiver::writeCount(std::size_t count) {
 
 namespace {
 
-// Little-endian, written through one pointer rather than byte by byte into
-// the vector.
 template <std::size_t Width, typename T>
-void writeLittleEndian(core::Data& out, T v) {
-  const std::size_t at = out.size();
-  out.resize(at + Width);
-  std::uint8_t* p = out.data() + at;
+void putLittleEndian(std::uint8_t* p, T v) {
   for (std::size_t i = 0; i < Width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
 
+void KeyedArchiver::grow(std::size_t count) {
+  out_.resize(std::max(used_ + count, out_.size() * 2));
+}
+
+void KeyedArchiver::writeBytes(const void* bytes, std::size_t count) {
+  if (count > 0) std::memcpy(room(count), bytes, count);
+  used_ += count;
+}
+
 void KeyedArchiver::writeU32(std::uint32_t v) {
-  writeLittleEndian<4>(out_, v);
+  putLittleEndian<4>(room(4), v);
+  used_ += 4;
 }
 
 void KeyedArchiver::writeU64(std::uint64_t v) {
-  writeLittleEndian<8>(out_, v);
+  putLittleEndian<8>(room(8), v);
+  used_ += 8;
 }
 
 }  // namespace archive
