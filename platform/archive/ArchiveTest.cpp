@@ -274,6 +274,27 @@ TEST_F(ArchiveTest, MetricDictionaryRoundTrips) {
   EXPECT_FALSE(archive::asArrayOf<MetricItem>(back));
 }
 
+// Archiving a dictionary of models straight from the items writes what
+// archiving its object tree writes, errors included.
+TEST_F(ArchiveTest, ModelDictionaryArchivesAsItsObjectTree) {
+  archive::DictionaryOf<MetricItem> withNull = sampleMetrics();
+  withNull.emplace("zz", nullptr);
+  const archive::DictionaryOf<MetricItem> cases[] = {sampleMetrics(), {}, withNull};
+  for (const auto& items : cases) {
+    SCOPED_TRACE(items.size());
+    for (bool secure : {true, false}) {
+      auto direct = KeyedArchiver::archivedDataWithRootDictionary(items, secure);
+      auto tree = KeyedArchiver::archivedDataWithRootObject(archive::toObject(items), secure);
+      ASSERT_EQ(bool(direct), bool(tree));
+      if (tree) {
+        EXPECT_EQ(direct.value(), tree.value());
+      } else {
+        EXPECT_EQ(direct.error().detail, tree.error().detail);
+      }
+    }
+  }
+}
+
 TEST_F(ArchiveTest, DashboardListRoundTripsInOrder) {
   archive::ArrayOf<DashboardItem> rows = sampleDashboard();
   Object back = unarchived(archived(archive::toObject(rows)));
