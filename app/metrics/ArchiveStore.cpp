@@ -53,11 +53,10 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
   return identity;
 }
 
-bool saveObject(std::string_view key, const archive::Object& root) {
-  registerModelClasses();
+namespace {
+
+bool saveArchive(std::string_view key, const archive::Result<core::Data>& bytes) {
   std::optional<std::string> location = archiveLocation(key);
-  archive::Result<core::Data> bytes =
-      archive::KeyedArchiver::archivedDataWithRootObject(root, /*requiringSecureCoding=*/true);
   if (!bytes) {
     printError(bytes.error().localizedDescription());
     return false;
@@ -75,8 +74,18 @@ bool saveObject(std::string_view key, const archive::Object& root) {
   return true;
 }
 
+}  // namespace
+
+bool saveObject(std::string_view key, const archive::Object& root) {
+  registerModelClasses();
+  return saveArchive(key, archive::KeyedArchiver::archivedDataWithRootObject(
+                              root, /*requiringSecureCoding=*/true));
+}
+
 bool saveObject(std::string_view key, const MetricItemDictionary& items) {
-  return saveObject(key, archive::toObject(items));
+  registerModelClasses();
+  return saveArchive(key, archive::KeyedArchiver::archivedDataWithRootDictionary(
+                              items, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const DashboardItemList& items) {

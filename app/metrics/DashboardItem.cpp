@@ -29,7 +29,7 @@ DashboardItem::DashboardItem(core::Text groupTitle, core::Text subGroupTitle,
 void DashboardItem::encodeWithCoder(archive::KeyedArchiver& coder) const {
   const core::Text* fields[] = {&groupTitle,  &subGroupTitle, &metricTitle,
                                 &metricValue, &metricKey,     &timestamp};
-  for (std::size_t i = 0; i < kKeys.size(); ++i) coder.encodeObject(*fields[i], kKeys[i]);
+  for (std::size_t i = 0; i < kKeys.size(); ++i) coder.encodeText(*fields[i], kKeys[i]);
 }
 
 std::shared_ptr<DashboardItem> DashboardItem::initWithCoder(archive::KeyedUnarchiver& coder) {

@@ -51,11 +51,10 @@ std::shared_ptr<MetricItem> MetricItem::init(core::Text groupTitle, core::Text s
 }
 
 void MetricItem::encodeWithCoder(archive::KeyedArchiver& coder) const {
-  coder.encodeObject(groupTitle, "groupTitle");
-  coder.encodeObject(subGroupTitle, "subGroupTitle");
-  coder.encodeObject(timestamp, "timestamp");
-  core::Array rows(metricContents.begin(), metricContents.end());
-  coder.encodeObject(core::Value(std::move(rows)), "metricContents");
+  coder.encodeText(groupTitle, "groupTitle");
+  coder.encodeText(subGroupTitle, "subGroupTitle");
+  coder.encodeText(timestamp, "timestamp");
+  coder.encodeDictionaries(metricContents, "metricContents");
 }
 
 std::shared_ptr<MetricItem> MetricItem::initWithCoder(archive::KeyedUnarchiver& coder) {

@@ -38,7 +38,7 @@ void mergeInto(MetricItemDictionary& merged, const MetricItemDictionary& store) 
   for (const auto& [key, item] : store) {
     while (at != merged.end() && at->first < key) ++at;
     if (at != merged.end() && at->first == key) {
-      at->second = item;
+      if (at->second != item) at->second = item;
       ++at;
     } else {
       merged.emplace_hint(at, key, item);

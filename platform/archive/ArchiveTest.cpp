@@ -274,6 +274,27 @@ TEST_F(ArchiveTest, MetricDictionaryRoundTrips) {
   EXPECT_FALSE(archive::asArrayOf<MetricItem>(back));
 }
 
+// Archiving a dictionary of models straight from the items writes what
+// archiving its object tree writes, errors included.
+TEST_F(ArchiveTest, ModelDictionaryArchivesAsItsObjectTree) {
+  archive::DictionaryOf<MetricItem> withNull = sampleMetrics();
+  withNull.emplace("zz", nullptr);
+  const archive::DictionaryOf<MetricItem> cases[] = {sampleMetrics(), {}, withNull};
+  for (const auto& items : cases) {
+    SCOPED_TRACE(items.size());
+    for (bool secure : {true, false}) {
+      auto direct = KeyedArchiver::archivedDataWithRootDictionary(items, secure);
+      auto tree = KeyedArchiver::archivedDataWithRootObject(archive::toObject(items), secure);
+      ASSERT_EQ(bool(direct), bool(tree));
+      if (tree) {
+        EXPECT_EQ(direct.value(), tree.value());
+      } else {
+        EXPECT_EQ(direct.error().detail, tree.error().detail);
+      }
+    }
+  }
+}
+
 TEST_F(ArchiveTest, DashboardListRoundTripsInOrder) {
   archive::ArrayOf<DashboardItem> rows = sampleDashboard();
   Object back = unarchived(archived(archive::toObject(rows)));
@@ -426,6 +447,13 @@ TEST_F(ArchiveTest, GraphsAnArchiveCannotRecordFailWhole) {
   for (int i = 0; i < archive::format::kMaxDepth + 1; ++i) deep = core::Array{deep};
   auto cycle = bag({});
   cycle->fields.emplace_back("self", Object(cycle));
+  // A class with many fields, which encodes one of its early or late keys again.
+  const auto manyFieldsAnd = [](const char* again) {
+    std::vector<std::pair<core::Text, Object>> fields;
+    for (int i = 0; i < 12; ++i) fields.emplace_back("field" + std::to_string(i), Object());
+    fields.emplace_back(again, Object());
+    return Object(bag(std::move(fields)));
+  };
 
   struct Case {
     const char* name;
@@ -438,6 +466,8 @@ TEST_F(ArchiveTest, GraphsAnArchiveCannotRecordFailWhole) {
        Object(Object::Dictionary{{"k", Object(std::make_shared<Unregistered>())}}), true},
       {"null coded object", Object(bag({{"f", Object(std::shared_ptr<FieldBag>())}})), true},
       {"key encoded twice", Object(bag({{"k", "a"}, {"k", "b"}})), true},
+      {"early key of many encoded twice", manyFieldsAnd("field0"), true},
+      {"late key of many encoded twice", manyFieldsAnd("field11"), true},
       {"coded cycle", Object(cycle), true},
       {"value nested too deep", Object(deep), true},
   };
@@ -448,6 +478,7 @@ TEST_F(ArchiveTest, GraphsAnArchiveCannotRecordFailWhole) {
     EXPECT_EQ(r.error().code, Error::Code::WriteInvalidValue);
     EXPECT_EQ(r.error().localizedDescription(), kWriteError);
   }
+  EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(manyFieldsAnd("field12"), true));
   cycle->fields.clear();
 
   // A class that does not support secure coding fails the archive only

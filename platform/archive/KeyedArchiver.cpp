@@ -1,6 +1,8 @@
 #include "platform/archive/KeyedArchiver.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <typeindex>
 #include <typeinfo>
@@ -27,22 +29,96 @@ KeyedArchiver::KeyedArchiver(bool requiringSecureCoding)
 Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
                                                              bool requiringSecureCoding) {
   KeyedArchiver archiver(requiringSecureCoding);
-  archiver.out_.assign(format::kMagic.begin(), format::kMagic.end());
-  archiver.out_.push_back(format::kVersion);
+  archiver.begin();
   archiver.write(root);
-  if (archiver.error_) return *archiver.error_;
-  return std::move(archiver.out_);
+  return archiver.finish();
+}
+
+Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(
+    const std::vector<CodedEntry>& entries, bool requiringSecureCoding) {
+  KeyedArchiver archiver(requiringSecureCoding);
+  archiver.begin();
+  if (archiver.enter()) {
+    archiver.writeTag(tagByte(Tag::ObjectDictionary));
+    archiver.writeCount(entries.size());
+    for (const CodedEntry& entry : entries) {
+      archiver.writeText(entry.key);
+      if (!archiver.error_) archiver.writeCoded(entry.object);
+    }
+  }
+  archiver.leave();
+  return archiver.finish();
+}
+
+Result<core::Data> KeyedArchiver::finish() {
+  if (error_) return *error_;
+  out_.resize(used_);
+  return std::move(out_);
+}
+
+void KeyedArchiver::begin() {
+  writeBytes(format::kMagic.data(), format::kMagic.size());
+  writeTag(format::kVersion);
 }
 
 void KeyedArchiver::encodeObject(const Object& object, std::string_view key) {
-  if (error_) return;
-  if (frames_.empty()) return fail("encodeObject outside encodeWithCoder");
+  if (beginField(key)) write(object);
+}
+
+void KeyedArchiver::encodeText(std::string_view text, std::string_view key) {
+  if (!beginField(key)) return;
+  writeTag(tagByte(Tag::Text));
+  writeText(text);
+}
+
+void KeyedArchiver::encodeDictionaries(const std::vector<core::Dictionary>& dictionaries,
+                                       std::string_view key) {
+  if (!beginField(key)) return;
+  if (enter()) {
+    writeTag(tagByte(Tag::ValueArray));
+    writeCount(dictionaries.size());
+    for (const core::Dictionary& dictionary : dictionaries) writeDictionary(dictionary);
+  }
+  leave();
+}
+
+bool KeyedArchiver::beginField(std::string_view key) {
+  if (error_) return false;
+  if (frames_.empty()) {
+    fail("encodeObject outside encodeWithCoder");
+    return false;
+  }
   Frame& frame = frames_.back();
-  if (!frame.keys.emplace(key).second) return fail("key encoded twice: " + std::string(key));
-  if (frame.count == std::numeric_limits<std::uint32_t>::max()) return fail("too many fields");
+  if (!isNewKey(frame, key)) {
+    fail("key encoded twice: " + std::string(key));
+    return false;
+  }
+  if (frame.count == std::numeric_limits<std::uint32_t>::max()) {
+    fail("too many fields");
+    return false;
+  }
   ++frame.count;
+  if (frame.keys.empty() && frame.inlineKeys < kInlineKeys) {
+    frame.places[frame.inlineKeys++] = KeyPlace{used_ + 4, key.size()};  // behind its length
+  } else {
+    frame.keys.emplace(key);
+  }
   writeText(key);
-  write(object);
+  return true;
+}
+
+bool KeyedArchiver::isNewKey(Frame& frame, std::string_view key) {
+  for (std::size_t i = 0; i < frame.inlineKeys; ++i)
+    if (keyAt(frame.places[i]) == key) return false;
+  if (frame.inlineKeys < kInlineKeys) return true;
+  if (frame.keys.empty()) {
+    for (const KeyPlace& place : frame.places) frame.keys.emplace(keyAt(place));
+  }
+  return !frame.keys.contains(key);
+}
+
+std::string_view KeyedArchiver::keyAt(const KeyPlace& place) const {
+  return {reinterpret_cast<const char*>(out_.data() + place.at), place.size};
 }
 
 void KeyedArchiver::fail(std::string detail) {
@@ -80,7 +156,7 @@ void KeyedArchiver::write(const Object& object) {
       }
       return leave();
     case Object::Kind::Coded:
-      return writeCoded(*object.coded());
+      return writeCoded(object.coded()->get());
   }
 }
 
@@ -97,7 +173,7 @@ void KeyedArchiver::writeValue(const core::Value& value) {
     case core::Value::Type::Data:
       writeTag(tagByte(Tag::Data));
       writeCount(value.data()->size());
-      out_.insert(out_.end(), value.data()->begin(), value.data()->end());
+      writeBytes(value.data()->data(), value.data()->size());
       return;
     case core::Value::Type::Array:
       if (enter()) {
@@ -107,16 +183,21 @@ void KeyedArchiver::writeValue(const core::Value& value) {
       }
       return leave();
     case core::Value::Type::Dictionary:
-      if (enter()) {
-        writeTag(tagByte(Tag::ValueDictionary));
-        writeCount(value.dictionary()->size());
-        for (const auto& [key, element] : *value.dictionary()) {
-          writeText(key);
-          writeValue(element);
-        }
-      }
-      return leave();
+      return writeDictionary(*value.dictionary());
   }
+}
+
+void KeyedArchiver::writeDictionary(const core::Dictionary& dictionary) {
+  if (error_) return;
+  if (enter()) {
+    writeTag(tagByte(Tag::ValueDictionary));
+    writeCount(dictionary.size());
+    for (const auto& [key, element] : dictionary) {
+      writeText(key);
+      writeValue(element);
+    }
+  }
+  leave();
 }
 
 void KeyedArchiver::writeNumber(const core::Number& n) {
@@ -146,7 +227,7 @@ void KeyedArchiver::writeNumber(const core::Number& n) {
   }
 }
 
-void KeyedArchiver::writeCoded(const Object::Coded& coded) {
+void KeyedArchiver::writeCoded(const SecureCoding* coded) {
   if (!coded) return fail("null coded object");
   const SecureCoding& object = *coded;
   const ClassEntry* entry = findClass(std::type_index(typeid(object)));
@@ -156,21 +237,21 @@ void KeyedArchiver::writeCoded(const Object::Coded& coded) {
   if (enter()) {
     writeTag(tagByte(Tag::Coded));
     writeText(entry->name);
-    frames_.push_back(Frame{out_.size(), 0, {}});
+    frames_.emplace_back().countAt = used_;
     writeU32(0);  // the field count, known once the class has encoded itself
     object.encodeWithCoder(*this);
-    Frame frame = std::move(frames_.back());
+    const std::size_t countAt = frames_.back().countAt;
+    const std::uint32_t count = frames_.back().count;
     frames_.pop_back();
     for (int i = 0; i < 4; ++i)
-      out_[frame.countAt + static_cast<std::size_t>(i)] =
-          static_cast<std::uint8_t>(frame.count >> (8 * i));
+      out_[countAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
   }
   leave();
 }
 
 void KeyedArchiver::writeText(std::string_view text) {
   writeCount(text.size());
-  out_.insert(out_.end(), text.begin(), text.end());
+  writeBytes(text.data(), text.size());
 }
 
 void KeyedArchiver::writeCount(std::size_t count) {
@@ -178,12 +259,32 @@ void KeyedArchiver::writeCount(std::size_t count) {
   writeU32(static_cast<std::uint32_t>(count));
 }
 
+namespace {
+
+template <std::size_t Width, typename T>
+void putLittleEndian(std::uint8_t* p, T v) {
+  for (std::size_t i = 0; i < Width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+void KeyedArchiver::grow(std::size_t count) {
+  out_.resize(std::max(used_ + count, out_.size() * 2));
+}
+
+void KeyedArchiver::writeBytes(const void* bytes, std::size_t count) {
+  if (count > 0) std::memcpy(room(count), bytes, count);
+  used_ += count;
+}
+
 void KeyedArchiver::writeU32(std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  putLittleEndian<4>(room(4), v);
+  used_ += 4;
 }
 
 void KeyedArchiver::writeU64(std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  putLittleEndian<8>(room(8), v);
+  used_ += 8;
 }
 
 }  // namespace archive

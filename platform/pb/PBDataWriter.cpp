@@ -20,6 +20,13 @@ void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length
   writer.advance(n + length);
 }
 
+inline std::size_t sizeOfValue(std::uint32_t value) {
+  return PBVarintSize32(value);
+}
+inline std::size_t sizeOfValue(std::uint64_t value) {
+  return PBVarintSize(value);
+}
+
 // The run's length is counted first, so that the key and length go straight
 // in front of the values. The values are encoded through a local pointer: a
 // store through a byte pointer could change the writer's own fields, so
@@ -29,7 +36,7 @@ template <typename T, typename Wire>
 void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count, std::uint32_t field,
                     Wire wire) {
   std::size_t run = 0;
-  for (std::uint64_t i = 0; i < count; ++i) run += PBVarintSize(wire(values[i]));
+  for (std::uint64_t i = 0; i < count; ++i) run += sizeOfValue(wire(values[i]));
   std::uint8_t* const start = writer.reserve(kPBWriterSlack + run);
   std::uint8_t* out = start;
   out += PBEncodeVarint(out, key(field, kLengthDelimited));
@@ -42,8 +49,7 @@ void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count, 
 
 void PBDataWriterWritePackedUint32(PBDataWriter& writer, const std::uint32_t* values,
                                    std::uint64_t count, std::uint32_t field) {
-  pb_detail::writePackedRun(writer, values, count, field,
-                            [](std::uint32_t v) { return static_cast<std::uint64_t>(v); });
+  pb_detail::writePackedRun(writer, values, count, field, [](std::uint32_t v) { return v; });
 }
 
 void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* values,
@@ -53,9 +59,8 @@ void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* va
 
 void PBDataWriterWritePackedSint32(PBDataWriter& writer, const std::int32_t* values,
                                    std::uint64_t count, std::uint32_t field) {
-  pb_detail::writePackedRun(writer, values, count, field, [](std::int32_t v) {
-    return static_cast<std::uint64_t>(PBEncodeZigZag32(v));
-  });
+  pb_detail::writePackedRun(writer, values, count, field,
+                            [](std::int32_t v) { return PBEncodeZigZag32(v); });
 }
 
 void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* values,

@@ -67,6 +67,12 @@ inline std::size_t PBVarintSize(std::uint64_t value) {
   // Seven bits a byte; 0 takes one byte.
   return static_cast<std::size_t>(64 - __builtin_clzll(value | 1) + 6) / 7;
 }
+// The same for a 32-bit value, counted by comparisons alone so that a loop
+// over an array of them runs on vector instructions.
+inline std::size_t PBVarintSize32(std::uint32_t value) {
+  return 1 + std::size_t{value >= (1u << 7)} + std::size_t{value >= (1u << 14)} +
+         std::size_t{value >= (1u << 21)} + std::size_t{value >= (1u << 28)};
+}
 
 // Appends one varint at `out`; the number of bytes written (at most ten).
 // `out` must have room for two bytes even when one is written: values below
@@ -103,16 +109,23 @@ inline void writeVarintField(PBDataWriter& writer, std::uint64_t value, std::uin
   writer.advance(n + PBEncodeVarint(out + n, value));
 }
 
+inline std::size_t sizeOfKey(std::uint32_t field, std::uint8_t type) {
+  return field != kPBPackedValue ? PBVarintSize(key(field, type)) : 0;
+}
+
 inline std::size_t sizeOfVarintField(std::uint64_t value, std::uint32_t field) {
-  return (field != kPBPackedValue ? PBVarintSize(key(field, kVarint)) : 0) + PBVarintSize(value);
+  return sizeOfKey(field, kVarint) + PBVarintSize(value);
+}
+
+inline std::size_t sizeOfVarint32Field(std::uint32_t value, std::uint32_t field) {
+  return sizeOfKey(field, kVarint) + PBVarintSize32(value);
 }
 
 void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length,
                      std::uint32_t field);
 
 inline std::size_t sizeOfBytesField(std::size_t length, std::uint32_t field) {
-  return (field != kPBPackedValue ? PBVarintSize(key(field, kLengthDelimited)) : 0) +
-         PBVarintSize(length) + length;
+  return sizeOfKey(field, kLengthDelimited) + PBVarintSize(length) + length;
 }
 
 }  // namespace pb_detail
@@ -179,7 +192,7 @@ void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* valu
 
 // The bytes each writer above writes for the same arguments.
 inline std::size_t PBSizeOfUint32Field(std::uint32_t value, std::uint32_t field) {
-  return pb_detail::sizeOfVarintField(value, field);
+  return pb_detail::sizeOfVarint32Field(value, field);
 }
 inline std::size_t PBSizeOfUint64Field(std::uint64_t value, std::uint32_t field) {
   return pb_detail::sizeOfVarintField(value, field);
@@ -189,7 +202,7 @@ inline std::size_t PBSizeOfInt32Field(std::int32_t value, std::uint32_t field) {
                                       field);
 }
 inline std::size_t PBSizeOfSint32Field(std::int32_t value, std::uint32_t field) {
-  return pb_detail::sizeOfVarintField(PBEncodeZigZag32(value), field);
+  return pb_detail::sizeOfVarint32Field(PBEncodeZigZag32(value), field);
 }
 inline std::size_t PBSizeOfBOOLField(bool, std::uint32_t field) {
   return pb_detail::sizeOfVarintField(1, field);

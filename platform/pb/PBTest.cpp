@@ -299,6 +299,43 @@ TEST(PBDataWriterTest, FieldWriters) {
   }
 }
 
+// Each size counts exactly the bytes its writer writes, at every varint
+// length step.
+TEST(PBDataWriterTest, SizesMatchTheBytesWritten) {
+  std::vector<std::uint32_t> values;
+  for (unsigned bits = 0; bits <= 32; ++bits) {
+    const std::uint64_t step = 1ull << bits;
+    if (step > 1) values.push_back(static_cast<std::uint32_t>(step - 1));
+    if (step <= 0xFFFFFFFFull) values.push_back(static_cast<std::uint32_t>(step));
+  }
+  const auto written = [](auto write) {
+    PBDataWriter writer;
+    write(writer);
+    return writer.size();
+  };
+  std::size_t runU = 0;
+  std::size_t runS = 0;
+  std::vector<std::int32_t> signedValues;
+  for (std::uint32_t v : values) {
+    const auto s = static_cast<std::int32_t>(v);
+    signedValues.push_back(s);
+    EXPECT_EQ(PBSizeOfUint32Field(v, 1),
+              written([&](PBDataWriter& w) { PBDataWriterWriteUint32Field(w, v, 1); }))
+        << v;
+    EXPECT_EQ(PBSizeOfSint32Field(s, 127),
+              written([&](PBDataWriter& w) { PBDataWriterWriteSint32Field(w, s, 127); }))
+        << s;
+    runU += PBSizeOfUint32Field(v, kPBPackedValue);
+    runS += PBSizeOfSint32Field(s, kPBPackedValue);
+  }
+  EXPECT_EQ(PBSizeOfPackedRun(runU, 5), written([&](PBDataWriter& w) {
+              PBDataWriterWritePackedUint32(w, values.data(), values.size(), 5);
+            }));
+  EXPECT_EQ(PBSizeOfPackedRun(runS, 6), written([&](PBDataWriter& w) {
+              PBDataWriterWritePackedSint32(w, signedValues.data(), signedValues.size(), 6);
+            }));
+}
+
 TEST(PBDataWriterTest, LongNestedSectionsGetTheirFullLength) {
   PBDataWriter writer;
   PBDataWriterMark outer;
