@@ -19,6 +19,20 @@ endif()
 # Unicode's tables (text segmentation, widths) and the date formatter.
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 
+# qvs_add_subfolders(): every folder below the calling one with a
+# CMakeLists.txt is one part of the build; targets refer to each other by
+# name, so the order does not matter.
+function(qvs_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 # qvs_library(NAME SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir])
 # A library whose headers are included relative to the repository root
 # ("platform/core/Value.h").
