@@ -270,10 +270,10 @@ std::vector<std::string> frameRows(const ui::Canvas& canvas, ui::terminal::Color
   std::string bytes = ui::terminal::Terminal::frameBytes(canvas, mode);
   std::vector<std::string> rows;
   for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t start = bytes.find('H', at) + 1;
-    std::size_t end = bytes.find("\x1b[K", start);
+    std::size_t start = bytes.find("\x1b[K", at) + 3;
+    std::size_t end = testing::TerminalOutput::rowEnd(bytes, start);
     rows.push_back(bytes.substr(start, end - start));
-    at = end + 3;
+    at = end;
   }
   return rows;
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -69,12 +70,14 @@ class TerminalOutput {
       // another height come before).
       std::size_t next = output_.find("\x1b[H", from);
       while (static_cast<int>(rows.size()) < rows_) {
-        std::size_t end = output_.find("\x1b[K", from);
-        if (end == std::string::npos || end > next) break;
+        if (output_.compare(from, 3, "\x1b[K") != 0) break;
+        from += 3;
+        std::size_t end = rowEnd(output_, from);
+        if (end > next) break;
         std::string row = plainText(output_.substr(from, end - from));
         row.erase(row.find_last_not_of(' ') + 1);
         rows.push_back(row);
-        from = end + 3;
+        from = skipRowStart(output_, end);
       }
       if (static_cast<int>(rows.size()) < rows_) continue;
       std::string text;
@@ -104,6 +107,30 @@ class TerminalOutput {
 
   const std::string& output() const { return output_; }
   void setRows(int rows) { rows_ = rows; }
+
+  // Where a frame's row written from `from` ends: at the next row's cursor
+  // position, the next frame, a mode change, or the end of the bytes.
+  static std::size_t rowEnd(const std::string& bytes, std::size_t from) {
+    for (std::size_t i = bytes.find("\x1b[", from); i != std::string::npos;
+         i = bytes.find("\x1b[", i + 2)) {
+      std::size_t j = i + 2;
+      if (j < bytes.size() && (bytes[j] == '?' || bytes[j] == 'H')) return i;
+      while (j < bytes.size() &&
+             (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'))
+        ++j;
+      if (j < bytes.size() && bytes[j] == 'H') return i;
+    }
+    return bytes.size();
+  }
+  // Past a row's cursor position ("\x1b[<row>;1H") that stands at `at`.
+  static std::size_t skipRowStart(const std::string& bytes, std::size_t at) {
+    if (bytes.compare(at, 2, "\x1b[") != 0 || at + 2 >= bytes.size() ||
+        !std::isdigit(static_cast<unsigned char>(bytes[at + 2]))) {
+      return at;
+    }
+    std::size_t h = bytes.find('H', at);
+    return h == std::string::npos ? at : h + 1;
+  }
 
   // The text without cursor positions and colours.
   static std::string plainText(const std::string& bytes) {

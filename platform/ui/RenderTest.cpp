@@ -139,7 +139,7 @@ TEST(TerminalTest, NoTerminalGivesAnErrorInsteadOfRawMode) {
 
   Canvas canvas(4, 2);
   canvas.drawText(0, 0, "a\x1b]0;x\a");
-  EXPECT_EQ(terminal::Terminal::frameBytes(canvas), "\x1b[Ha   \x1b[K\x1b[2;1H    \x1b[K");
+  EXPECT_EQ(terminal::Terminal::frameBytes(canvas), "\x1b[H\x1b[Ka   \x1b[2;1H\x1b[K    ");
 }
 
 // A pseudo-terminal stands in for the user's terminal.

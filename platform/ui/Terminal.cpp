@@ -400,6 +400,10 @@ std::string Terminal::frameBytes(const Canvas& canvas, ColorMode mode) {
   std::string out;
   for (std::size_t y = 0; y < canvas.height(); ++y) {
     out += y == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(y + 1) + ";1H";
+    // The row is cleared before it is written: with automatic wrap off the
+    // cursor stays on the last column once that is written, so clearing
+    // to the end of the line afterwards would erase the row's last cell.
+    out += "\x1b[K";
     if (mode == ColorMode::None) {
       out += canvas.line(y);
     } else {
@@ -413,7 +417,6 @@ std::string Terminal::frameBytes(const Canvas& canvas, ColorMode mode) {
       }
       if (pen != own) out += own;
     }
-    out += "\x1b[K";
   }
   return out;
 }
