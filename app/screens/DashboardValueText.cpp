@@ -1,31 +1,18 @@
 #include "app/screens/DashboardValueText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <system_error>
 
 namespace qvs::screens {
 
 namespace {
 
+// The value type's plain decimal digits, with one decimal kept on integral
+// values; exponents, infinities and NaN stay as they are.
 template <class F>
 std::string shortestText(F value) {
-  // Plain decimals for every value the type holds to the unit; only very
-  // large or very small magnitudes take an exponent. Without this, the
-  // shortest form would write 100000 as "1e+05".
-  constexpr F kExactLimit = static_cast<F>(1ULL << std::numeric_limits<F>::digits);
-  const F magnitude = std::fabs(value);
-  const bool plain = magnitude < kExactLimit && (magnitude == 0 || magnitude >= F(1e-4));
-  char buffer[64];
-  const auto result =
-      plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-            : std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (result.ec != std::errc()) return {};
-  std::string text(buffer, result.ptr);
-  // Integral values keep one decimal; exponents, infinities and NaN stay as
-  // they are.
+  std::string text = core::decimalText(value);
   if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
   return text;
 }

@@ -255,12 +255,8 @@ const Value* find(const Dictionary& d, std::string_view key) {
 
 namespace {
 
-// The shortest digits that read back as the same value, in plain decimal
-// for every magnitude from 1e-4 up to where the type stops holding whole
-// numbers exactly ("20", "12.5", "1.4", "0.0001"); only beyond that an
-// exponent ("1e+20", "1e-05").
 template <class F>
-std::string decimalText(F value) {
+std::string decimalDigits(F value) {
   constexpr F kExactLimit = static_cast<F>(1ULL << std::numeric_limits<F>::digits);
   const F magnitude = std::fabs(value);
   const bool plain = magnitude < kExactLimit && (magnitude == 0 || magnitude >= F(1e-4));
@@ -287,9 +283,9 @@ std::string numberText(const Number& n) {
       std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n.longLongValue()));
       return buf;
     case Number::Kind::Float:
-      return decimalText(n.floatValue());
+      return decimalDigits(n.floatValue());
     case Number::Kind::Double:
-      return decimalText(n.doubleValue());
+      return decimalDigits(n.doubleValue());
   }
   return {};
 }
@@ -401,6 +397,14 @@ void describe(const Value& v, int indent, bool nested, std::string& out) {
 }
 
 }  // namespace
+
+std::string decimalText(float value) {
+  return decimalDigits(value);
+}
+
+std::string decimalText(double value) {
+  return decimalDigits(value);
+}
 
 std::string description(const Value& v) {
   std::string out;

@@ -308,9 +308,8 @@ std::pair<Dictionary::iterator, bool> Dictionary::insert_or_assign(std::string_v
 const Value* find(const Dictionary& d, std::string_view key);
 
 // The platform's description of a value, as "%@" shows it:
-// - a text as itself, a number in decimal (a bool as 1 or 0, a float with
-//   up to 7 and a double with up to 17 significant digits, as "%.7g"/"%.17g"
-//   pick the shortest form that reads back);
+// - a text as itself, a number in decimal (a bool as 1 or 0, a float or a
+//   double as decimalText writes it);
 // - null as "<null>";
 // - data as "{length = N, bytes = 0x0102...}" (at most 24 bytes shown in
 //   full; longer data shows its first and last 8 bytes around " ... ");
@@ -320,6 +319,13 @@ const Value* find(const Dictionary& d, std::string_view key);
 //   or holds anything but ASCII letters and digits are quoted, with
 //   backslash escapes for quotes, backslashes and control characters.
 std::string description(const Value& v);
+
+// The shortest digits that read back as the same value, in plain decimal
+// for every magnitude from 1e-4 up to where the type stops holding whole
+// numbers exactly ("20", "12.5", "1.4", "0.0001"); only beyond that an
+// exponent ("1e+20", "1e-05").
+std::string decimalText(float value);
+std::string decimalText(double value);
 
 // The value text of the screens: a text unchanged, a number in decimal,
 // anything else by its description.
