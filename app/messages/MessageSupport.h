@@ -13,15 +13,23 @@
 
 namespace messages::detail {
 
+constexpr bool inMetricIdRange(std::uint32_t field) {
+  return field >= KBBMetricUtility::kSmallestMetricId && field <= KBBMetricUtility::kLargestMetricId;
+}
+
 // The range test decides for every ordinary field number; only numbers in the
 // metric-ID range consult the table.
 [[gnu::always_inline]] inline bool isMetricIdTag(std::uint32_t field,
                                                  const PBCodableClass& (*messageClass)()) {
-  if (field < KBBMetricUtility::kSmallestMetricId || field > KBBMetricUtility::kLargestMetricId) {
-    return false;
-  }
+  if (!inMetricIdRange(field)) return false;
   return KBBMetricUtility::isValidMetricIdTag(core::Number::fromUInt32(field), &messageClass());
 }
+
+// The generated readers go straight from one field to the next when the next
+// key is the one they expect, without the metric-ID check: they may only
+// because no declared field number is in the metric-ID range.
+template <std::uint32_t... fields>
+inline constexpr bool noneInMetricIdRange = (!inMetricIdRange(fields) && ...);
 
 // "Unknown tag: %x:%u" with the field number and the low 32 bits of the
 // value, on the default log at default level.

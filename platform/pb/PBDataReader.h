@@ -69,6 +69,38 @@ std::uint64_t PBReaderReadVarintChecked(PBDataReader& reader);
   return 0;
 }
 
+// The bytes of a key's shortest varint, the form every writer writes.
+struct PBKeyBytes {
+  std::uint8_t bytes[5] = {};
+  unsigned count = 0;
+};
+
+constexpr PBKeyBytes PBEncodedKey(std::uint32_t key) {
+  PBKeyBytes out;
+  while (key >= 0x80) {
+    out.bytes[out.count++] = static_cast<std::uint8_t>(key | 0x80);
+    key >>= 7;
+  }
+  out.bytes[out.count++] = static_cast<std::uint8_t>(key);
+  return out;
+}
+
+// YES, with the position moved past them, when the next bytes of the section
+// are exactly Key's shortest varint; NO, with nothing read, otherwise. Reading
+// the key with PBReaderReadVarint would give Key and stop at the same place,
+// so a reader that expects a field's key next can go straight to that field.
+template <std::uint32_t Key>
+[[gnu::always_inline]] inline bool PBReaderSkipKey(PBDataReader& reader) {
+  constexpr PBKeyBytes key = PBEncodedKey(Key);
+  if (reader._pos >= reader._length || reader._length - reader._pos < key.count) return false;
+  const std::uint8_t* p = reader._bytes + reader._pos;
+  for (unsigned i = 0; i < key.count; ++i) {
+    if (p[i] != key.bytes[i]) return false;
+  }
+  reader._pos += key.count;
+  return true;
+}
+
 // ZigZag decoding of the low 32 bits of a varint.
 inline std::int32_t PBDecodeZigZag32(std::uint64_t raw) {
   const auto n = static_cast<std::uint32_t>(raw);

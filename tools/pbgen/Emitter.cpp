@@ -423,13 +423,37 @@ std::string classHeader(const Message& m, const EmitOptions& options) {
 
 // ---- Class source ----------------------------------------------------------
 
-void readerCase(std::ostringstream& o, const Field& f) {
+// The wire type that the writers give the field.
+unsigned writtenWireType(const Field& f) {
+  return isObject(f) || (f.repeated && f.packed) ? 2 : 0;
+}
+
+std::string caseLabel(const Field& f) {
+  return "field" + std::to_string(f.number);
+}
+
+// Goes straight to `next`'s case when its key, as the writers write it, comes
+// next: the general loop would read that key and take that case. A field's
+// read leaves an error with bytes left in the section only for texts, bytes
+// and repeated scalars (a length or packed run that does not fit); after any
+// other field an error leaves no byte to match, so only those test it.
+void predictKey(std::ostringstream& o, const Field& after, const Field& next) {
+  const bool mayLeaveError = !isOptionalScalar(after) && after.kind != Field::Kind::Message;
+  const unsigned type = writtenWireType(next);
+  o << "        if (" << (mayLeaveError ? "reader._error == 0 && " : "") << "PBReaderSkipKey<"
+    << ((next.number << 3) | type) << "u>(reader)) {\n";
+  if (next.repeated && next.kind != Field::Kind::Message) o << "          type = " << type << ";\n";
+  o << "          goto " << caseLabel(next) << ";\n";
+  o << "        }\n";
+}
+
+void readerCase(std::ostringstream& o, const Field& f, const Field* next) {
   const std::string s = "message._" + f.property;
   o << "      case " << f.number << ":\n";
+  o << "      " << caseLabel(f) << ":\n";
   if (isOptionalScalar(f)) {
     o << "        message._has.set(" << f.hasBit << ");\n";
     o << "        " << s << " = " << readVarint(f) << ";\n";
-    o << "        break;\n";
   } else if (f.kind == Field::Kind::Message) {
     const std::string& E = f.messageType->name;
     o << "      {\n";
@@ -444,38 +468,65 @@ void readerCase(std::ostringstream& o, const Field& f) {
     }
     o << "        if (!messages::detail::readElement(reader, read, &" << E
       << "ReadFrom)) return false;\n";
-    o << "        break;\n";
     o << "      }\n";
   } else if (f.repeated) {
     o << "        if (!messages::detail::" << repeatedReader(f) << "(reader, type, &" << s
       << ")) return false;\n";
-    o << "        break;\n";
   } else {
     const std::string fn = f.scalar == Scalar::Bytes ? "PBReaderReadData" : "PBReaderReadString";
     o << "        " << s << " = " << fn << "(reader);\n";
-    o << "        break;\n";
   }
+  // The writers write the elements of an unpacked repeated field one after
+  // the other, and then the next field.
+  if (f.repeated && writtenWireType(f) == 0) predictKey(o, f, f);
+  if (next != nullptr) predictKey(o, f, *next);
+  o << "        break;\n";
 }
 
 void staticReader(std::ostringstream& o, const Message& m) {
   const std::string& C = m.name;
+  const std::vector<const Field*> fields = m.byNumber();
   // The message and the reader never overlap; saying so lets the reader's
   // position stay in a register across the stores into the message.
   o << "bool " << C << "ReadFrom(" << C
     << "& __restrict message, PBDataReader& __restrict reader) {\n";
-  if (m.fields.empty()) o << "  static_cast<void>(message);\n";
+  if (fields.empty()) {
+    o << "  static_cast<void>(message);\n";
+  } else {
+    o << "  static_assert(messages::detail::noneInMetricIdRange<";
+    for (std::size_t i = 0; i < fields.size(); ++i) o << (i > 0 ? ", " : "") << fields[i]->number;
+    o << ">,\n";
+    o << "                \"a field number of " << C << " is in the metric-ID range\");\n";
+  }
+  // Declared before the first jump into the loop, which may not pass them.
+  o << "  std::uint64_t key = 0;\n";
+  o << "  std::uint8_t type = 0;\n";
+  o << "  std::uint32_t field = 0;\n";
+  if (!fields.empty()) {
+    const Field& first = *fields.front();
+    const unsigned firstType = writtenWireType(first);
+    o << "  if (reader._error == 0 && PBReaderSkipKey<" << ((first.number << 3) | firstType)
+      << "u>(reader)) {\n";
+    if (first.repeated && first.kind != Field::Kind::Message) {
+      o << "    type = " << firstType << ";\n";
+    }
+    o << "    goto " << caseLabel(first) << ";\n";
+    o << "  }\n";
+  }
   o << "  while (reader._pos < reader._length) {\n";
   o << "    if (reader._error) break;\n";
-  o << "    const std::uint64_t key = PBReaderReadVarint(reader);\n";
-  o << "    const auto type = static_cast<std::uint8_t>(key & 7);\n";
+  o << "    key = PBReaderReadVarint(reader);\n";
+  o << "    type = static_cast<std::uint8_t>(key & 7);\n";
   o << "    if (reader._error || type == 4) break;\n";
-  o << "    const auto field = static_cast<std::uint32_t>(key >> 3);\n";
+  o << "    field = static_cast<std::uint32_t>(key >> 3);\n";
   o << "    if (messages::detail::isMetricIdTag(field, &" << C << "::classObject)) {\n";
   o << "      messages::detail::logUnknownTag(field, PBReaderReadVarint(reader));\n";
   o << "      continue;\n";
   o << "    }\n";
   o << "    switch (field) {\n";
-  for (const Field* f : m.byNumber()) readerCase(o, *f);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    readerCase(o, *fields[i], i + 1 < fields.size() ? fields[i + 1] : nullptr);
+  }
   o << "      default:\n";
   o << "        if (!PBReaderSkipValueWithTag(reader, field, type)) return false;\n";
   o << "        break;\n";
