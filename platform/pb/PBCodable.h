@@ -40,11 +40,20 @@ class PBCodable {
   PBCodable& operator=(const PBCodable&) = delete;
   virtual ~PBCodable() = default;
 
+  // An empty T for a reader to fill. Every member of a message class has its
+  // initialiser, so default initialisation gives the same empty message as
+  // make_shared<T>(), without the clearing of the whole object that value
+  // initialisation does first.
+  template <typename T>
+  static std::shared_ptr<T> makeEmpty() {
+    return std::make_shared_for_overwrite<T>();
+  }
+
   // A new T read from the bytes, or nullptr when readFrom answers NO (the
   // partly read message is dropped).
   template <typename T>
   static std::shared_ptr<T> initWithData(const core::Data& data) {
-    auto message = std::make_shared<T>();
+    auto message = makeEmpty<T>();
     PBDataReader reader(data);
     if (!message->readFrom(reader)) return nullptr;
     return message;

@@ -459,7 +459,7 @@ void readerCase(std::ostringstream& o, const Field& f, const Field* next) {
     o << "      {\n";
     // The element joins the message first and is read in place, so that
     // its owner never changes hands while it is read.
-    o << "        auto element = std::make_shared<" << E << ">();\n";
+    o << "        auto element = PBCodable::makeEmpty<" << E << ">();\n";
     o << "        " << E << "& read = *element;\n";
     if (f.repeated) {
       o << "        message.add" << f.Element << "(std::move(element));\n";
