@@ -49,6 +49,23 @@ bool readElement(PBDataReader& reader, E& element, bool (*read)(E&, PBDataReader
   return true;
 }
 
+// How many elements of a repeated message field follow one another from the
+// length of the one whose key (Key) has just been read: it and those right
+// behind it with the same key, up to the first whose length does not fit.
+// The field's array reserves that many when its first element arrives.
+template <std::uint32_t Key>
+std::uint64_t countElements(const PBDataReader& reader) {
+  PBDataReader scan = reader;
+  std::uint64_t count = 0;
+  do {
+    const std::uint64_t length = PBReaderReadVarint(scan);
+    if (scan._error || length > scan._length - scan._pos) break;
+    scan._pos += length;
+    ++count;
+  } while (PBReaderSkipKey<Key>(scan));
+  return count;
+}
+
 // One value of a repeated scalar field, or with wire type 2 a packed run of
 // them; NO when the run's section does not fit.
 template <typename Storage, typename Convert>

@@ -156,21 +156,6 @@ std::optional<core::Text> PBReaderReadString(PBDataReader& reader) {
   return validUTF8(bytes, static_cast<std::size_t>(length));
 }
 
-bool PBReaderPlaceMark(PBDataReader& reader, PBDataReaderMark* mark) {
-  const std::uint64_t length = PBReaderReadVarint(reader);
-  if (reader._error) return false;
-  if (length > reader._length - reader._pos) return fail(reader);
-  mark->length = reader._length;
-  mark->end = reader._pos + length;
-  reader._length = mark->end;
-  return true;
-}
-
-void PBReaderRecallMark(PBDataReader& reader, const PBDataReaderMark* mark) {
-  reader._pos = mark->end;
-  reader._length = mark->length;
-}
-
 bool PBReaderSkipValueWithTag(PBDataReader& reader, std::uint32_t tag, std::uint8_t type) {
   if (type == 3) return skipGroup(reader, tag);
   return skipScalar(reader, type);

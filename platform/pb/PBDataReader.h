@@ -42,9 +42,9 @@ struct PBDataReaderMark {
 // One varint: at most ten bytes; a byte wanted at or past the section's end
 // sets `_error` and counts as 0; the value is 0 when `_error` is set, and 0
 // (without an error) when the tenth byte still has its continuation bit.
-// The inline part reads one-byte varints, and longer ones without a bounds
-// check per byte when ten bytes remain; near the end of a section the
-// checked reader takes over.
+// The inline part reads varints of one or two bytes, and longer ones without
+// a bounds check per byte when ten bytes remain; near the end of a section
+// the checked reader takes over.
 std::uint64_t PBReaderReadVarintChecked(PBDataReader& reader);
 
 [[gnu::always_inline]] inline std::uint64_t PBReaderReadVarint(PBDataReader& reader) {
@@ -55,7 +55,12 @@ std::uint64_t PBReaderReadVarintChecked(PBDataReader& reader);
     reader._pos += 1;
     return reader._error ? 0 : value;
   }
-  if (reader._length - reader._pos < 10) return PBReaderReadVarintChecked(reader);
+  const std::uint64_t remaining = reader._length - reader._pos;
+  if (remaining >= 2 && p[1] < 0x80) {
+    reader._pos += 2;
+    return reader._error ? 0 : (value & 0x7F) | (static_cast<std::uint64_t>(p[1]) << 7);
+  }
+  if (remaining < 10) return PBReaderReadVarintChecked(reader);
   value &= 0x7F;
   for (unsigned i = 1; i < 10; ++i) {
     const std::uint64_t byte = p[i];
@@ -115,11 +120,25 @@ std::optional<core::Text> PBReaderReadString(PBDataReader& reader);
 // Reads a length varint and enters that section: `mark` keeps the enclosing
 // limit and `_length` becomes the section's end. NO (with `_error` set) when
 // the length varint fails or the section reaches past the current limit.
-bool PBReaderPlaceMark(PBDataReader& reader, PBDataReaderMark* mark);
+inline bool PBReaderPlaceMark(PBDataReader& reader, PBDataReaderMark* mark) {
+  const std::uint64_t length = PBReaderReadVarint(reader);
+  if (reader._error) return false;
+  if (length > reader._length - reader._pos) {
+    reader._error = 1;
+    return false;
+  }
+  mark->length = reader._length;
+  mark->end = reader._pos + length;
+  reader._length = mark->end;
+  return true;
+}
 
 // Leaves the section: reading resumes at the section's end, whatever part of
 // it was read, and the enclosing limit applies again.
-void PBReaderRecallMark(PBDataReader& reader, const PBDataReaderMark* mark);
+inline void PBReaderRecallMark(PBDataReader& reader, const PBDataReaderMark* mark) {
+  reader._pos = mark->end;
+  reader._length = mark->length;
+}
 
 // Skips one value of the given wire type whose key has just been read.
 // Groups (wire type 3) are skipped up to their matching end-group key, with

@@ -462,7 +462,12 @@ void readerCase(std::ostringstream& o, const Field& f, const Field* next) {
     o << "        auto element = PBCodable::makeEmpty<" << E << ">();\n";
     o << "        " << E << "& read = *element;\n";
     if (f.repeated) {
-      o << "        message.add" << f.Element << "(std::move(element));\n";
+      o << "        if (!" << s << ") {\n";
+      o << "          " << s << " = std::make_shared<PBArray<" << E << ">>();\n";
+      o << "          " << s << "->reserve(messages::detail::countElements<"
+        << ((f.number << 3) | 2) << "u>(reader));\n";
+      o << "        }\n";
+      o << "        " << s << "->push_back(std::move(element));\n";
     } else {
       o << "        " << s << " = std::move(element);\n";
     }
