@@ -38,17 +38,6 @@ void logUnknownTag(std::uint32_t field, std::uint64_t value);
 // The value's name, or "(unknown: %i)" with the value when it has none.
 std::string enumText(std::string_view name, std::int32_t value);
 
-// Reads one element inside the length-delimited section that follows its
-// key; reading goes on at the section's end.
-template <typename E>
-bool readElement(PBDataReader& reader, E& element, bool (*read)(E&, PBDataReader&)) {
-  PBDataReaderMark mark;
-  if (!PBReaderPlaceMark(reader, &mark)) return false;
-  if (!read(element, reader)) return false;
-  PBReaderRecallMark(reader, &mark);
-  return true;
-}
-
 // How many elements of a repeated message field follow one another from the
 // length of the one whose key (Key) has just been read: it and those right
 // behind it with the same key, up to the first whose length does not fit.

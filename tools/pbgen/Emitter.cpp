@@ -447,7 +447,12 @@ void predictKey(std::ostringstream& o, const Field& after, const Field& next) {
   o << "        }\n";
 }
 
-void readerCase(std::ostringstream& o, const Field& f, const Field* next) {
+// How many of the fields declared after a field its case expects next, in
+// turn: a few, so that absent optional fields still leave a direct way on.
+constexpr std::size_t kExpectedFields = 4;
+
+void readerCase(std::ostringstream& o, const std::vector<const Field*>& fields, std::size_t i) {
+  const Field& f = *fields[i];
   const std::string s = "message._" + f.property;
   o << "      case " << f.number << ":\n";
   o << "      " << caseLabel(f) << ":\n";
@@ -471,8 +476,10 @@ void readerCase(std::ostringstream& o, const Field& f, const Field* next) {
     } else {
       o << "        " << s << " = std::move(element);\n";
     }
-    o << "        if (!messages::detail::readElement(reader, read, &" << E
-      << "ReadFrom)) return false;\n";
+    o << "        PBDataReaderMark mark;\n";
+    o << "        if (!PBReaderPlaceMark(reader, &mark) || !" << E
+      << "ReadFrom(read, reader)) return false;\n";
+    o << "        PBReaderRecallMark(reader, &mark);\n";
     o << "      }\n";
   } else if (f.repeated) {
     o << "        if (!messages::detail::" << repeatedReader(f) << "(reader, type, &" << s
@@ -484,7 +491,9 @@ void readerCase(std::ostringstream& o, const Field& f, const Field* next) {
   // The writers write the elements of an unpacked repeated field one after
   // the other, and then the next field.
   if (f.repeated && writtenWireType(f) == 0) predictKey(o, f, f);
-  if (next != nullptr) predictKey(o, f, *next);
+  for (std::size_t k = i + 1; k < fields.size() && k <= i + kExpectedFields; ++k) {
+    predictKey(o, f, *fields[k]);
+  }
   o << "        break;\n";
 }
 
@@ -530,7 +539,7 @@ void staticReader(std::ostringstream& o, const Message& m) {
   o << "    }\n";
   o << "    switch (field) {\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    readerCase(o, *fields[i], i + 1 < fields.size() ? fields[i + 1] : nullptr);
+    readerCase(o, fields, i);
   }
   o << "      default:\n";
   o << "        if (!PBReaderSkipValueWithTag(reader, field, type)) return false;\n";
