@@ -3,6 +3,7 @@
 // metric-ID check and its log line, enum texts, element and packed-run
 // readers, equality and hash helpers. Only generated code includes this.
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,21 +39,56 @@ void logUnknownTag(std::uint32_t field, std::uint64_t value);
 // The value's name, or "(unknown: %i)" with the value when it has none.
 std::string enumText(std::string_view name, std::int32_t value);
 
+// The has bits that a reader sets, kept apart while it reads (in a register,
+// not in the message, where each field's bit would wait for the store of the
+// one before) and added to the message's when the reader leaves, however it
+// leaves.
+template <std::size_t N>
+class PendingHasBits {
+ public:
+  explicit PendingHasBits(std::bitset<N>& target) : _target(target) {}
+  PendingHasBits(const PendingHasBits&) = delete;
+  PendingHasBits& operator=(const PendingHasBits&) = delete;
+  ~PendingHasBits() { _target |= _bits; }
+
+  void set(std::size_t bit) { _bits.set(bit); }
+
+ private:
+  std::bitset<N>& _target;
+  std::bitset<N> _bits;
+};
+
 // How many elements of a repeated message field follow one another from the
 // length of the one whose key (Key) has just been read: it and those right
-// behind it with the same key, up to the first whose length does not fit.
-// The field's array reserves that many when its first element arrives.
+// behind it with the same key, up to the first whose length does not fit or
+// takes more than four bytes. The field's array reserves that many when its
+// first element arrives. Every byte is read only after its bounds check.
 template <std::uint32_t Key>
 std::uint64_t countElements(const PBDataReader& reader) {
-  PBDataReader scan = reader;
+  constexpr PBKeyBytes key = PBEncodedKey(Key);
+  const std::uint8_t* const bytes = reader._bytes;
+  const std::uint64_t end = reader._length;
+  std::uint64_t pos = reader._pos;
   std::uint64_t count = 0;
-  do {
-    const std::uint64_t length = PBReaderReadVarint(scan);
-    if (scan._error || length > scan._length - scan._pos) break;
-    scan._pos += length;
+  for (;;) {
+    std::uint64_t length = 0;
+    unsigned shift = 0;
+    for (;;) {
+      if (pos >= end || shift > 21) return count;
+      const std::uint8_t byte = bytes[pos++];
+      length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+      if (byte < 0x80) break;
+      shift += 7;
+    }
+    if (length > end - pos) return count;
+    pos += length;
     ++count;
-  } while (PBReaderSkipKey<Key>(scan));
-  return count;
+    if (end - pos < key.count) return count;
+    for (unsigned i = 0; i < key.count; ++i) {
+      if (bytes[pos + i] != key.bytes[i]) return count;
+    }
+    pos += key.count;
+  }
 }
 
 // One value of a repeated scalar field, or with wire type 2 a packed run of

@@ -457,7 +457,7 @@ void readerCase(std::ostringstream& o, const std::vector<const Field*>& fields, 
   o << "      case " << f.number << ":\n";
   o << "      " << caseLabel(f) << ":\n";
   if (isOptionalScalar(f)) {
-    o << "        message._has.set(" << f.hasBit << ");\n";
+    o << "        has.set(" << f.hasBit << ");\n";
     o << "        " << s << " = " << readVarint(f) << ";\n";
   } else if (f.kind == Field::Kind::Message) {
     const std::string& E = f.messageType->name;
@@ -513,6 +513,9 @@ void staticReader(std::ostringstream& o, const Message& m) {
     o << "                \"a field number of " << C << " is in the metric-ID range\");\n";
   }
   // Declared before the first jump into the loop, which may not pass them.
+  if (m.hasBitCount > 0) {
+    o << "  messages::detail::PendingHasBits<" << m.hasBitCount << "> has(message._has);\n";
+  }
   o << "  std::uint64_t key = 0;\n";
   o << "  std::uint8_t type = 0;\n";
   o << "  std::uint32_t field = 0;\n";
