@@ -15,7 +15,8 @@
 namespace messages::detail {
 
 constexpr bool inMetricIdRange(std::uint32_t field) {
-  return field >= KBBMetricUtility::kSmallestMetricId && field <= KBBMetricUtility::kLargestMetricId;
+  return field >= KBBMetricUtility::kSmallestMetricId &&
+         field <= KBBMetricUtility::kLargestMetricId;
 }
 
 // The range test decides for every ordinary field number; only numbers in the

@@ -59,6 +59,37 @@ TEST(PBDataReaderTest, VarintStopsAtTheSectionLimitNotTheBuffer) {
   EXPECT_EQ(reader._pos, 1u);
 }
 
+// An expected key is taken only in its shortest form and only when all of it
+// lies inside the section; otherwise nothing is read.
+TEST(PBDataReaderTest, SkipKeyTakesOnlyTheWholeShortestKey) {
+  struct Case {
+    Bytes bytes;
+    std::uint64_t length;  // the section's end
+    bool taken;
+  };
+  // Key 0x3F8 (field 127, wire type 0) is F8 07.
+  const std::vector<Case> cases = {
+      {{0xF8, 0x07, 0x01}, 3, true},
+      {{0xF8, 0x07}, 2, true},
+      {{0xF8, 0x07}, 1, false},
+      {{0xF8}, 1, false},
+      {{0xF8, 0x87, 0x00}, 3, false},
+      {{0x78, 0x07}, 2, false},
+      {{}, 0, false},
+  };
+  for (const auto& c : cases) {
+    PBDataReader reader(c.bytes.data(), c.length);
+    EXPECT_EQ(PBReaderSkipKey<0x3F8>(reader), c.taken) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(reader._pos, c.taken ? 2u : 0u);
+    EXPECT_EQ(reader._error, 0);
+  }
+  const Bytes one = {0x08, 0x96, 0x01};
+  PBDataReader reader(one);
+  EXPECT_TRUE(PBReaderSkipKey<8>(reader));
+  EXPECT_FALSE(PBReaderSkipKey<8>(reader));
+  EXPECT_EQ(reader._pos, 1u);
+}
+
 TEST(PBDataReaderTest, ZigZagKeepsEveryValue) {
   const std::vector<std::int32_t> values = {0,
                                             1,
