@@ -120,7 +120,7 @@ std::optional<core::Text> PBReaderReadString(PBDataReader& reader);
 // Reads a length varint and enters that section: `mark` keeps the enclosing
 // limit and `_length` becomes the section's end. NO (with `_error` set) when
 // the length varint fails or the section reaches past the current limit.
-inline bool PBReaderPlaceMark(PBDataReader& reader, PBDataReaderMark* mark) {
+[[gnu::always_inline]] inline bool PBReaderPlaceMark(PBDataReader& reader, PBDataReaderMark* mark) {
   const std::uint64_t length = PBReaderReadVarint(reader);
   if (reader._error) return false;
   if (length > reader._length - reader._pos) {

@@ -448,8 +448,9 @@ void predictKey(std::ostringstream& o, const Field& after, const Field& next) {
 }
 
 // How many of the fields declared after a field its case expects next, in
-// turn: a few, so that absent optional fields still leave a direct way on.
-constexpr std::size_t kExpectedFields = 4;
+// turn: enough that a few absent optional fields in a row still leave a
+// direct way on (each key that does not come costs one compare of a byte).
+constexpr std::size_t kExpectedFields = 8;
 
 void readerCase(std::ostringstream& o, const std::vector<const Field*>& fields, std::size_t i) {
   const Field& f = *fields[i];
