@@ -1,7 +1,8 @@
 #pragma once
 // What the generated message classes share beyond the protobuf runtime: the
-// metric-ID check and its log line, enum texts, element and packed-run
-// readers, equality and hash helpers. Only generated code includes this.
+// metric-ID check and its log line, enum texts, the readers' has bits, element
+// counts and packed-run readers, equality and hash helpers. Only generated
+// code includes this.
 
 #include <bitset>
 #include <cstdint>
