@@ -53,9 +53,7 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
   return identity;
 }
 
-namespace {
-
-bool saveArchive(std::string_view key, const archive::Result<core::Data>& bytes) {
+bool saveArchivedData(std::string_view key, const archive::Result<core::Data>& bytes) {
   std::optional<std::string> location = archiveLocation(key);
   if (!bytes) {
     printError(bytes.error().localizedDescription());
@@ -74,18 +72,16 @@ bool saveArchive(std::string_view key, const archive::Result<core::Data>& bytes)
   return true;
 }
 
-}  // namespace
-
 bool saveObject(std::string_view key, const archive::Object& root) {
   registerModelClasses();
-  return saveArchive(key, archive::KeyedArchiver::archivedDataWithRootObject(
-                              root, /*requiringSecureCoding=*/true));
+  return saveArchivedData(key, archive::KeyedArchiver::archivedDataWithRootObject(
+                                   root, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const MetricItemDictionary& items) {
   registerModelClasses();
-  return saveArchive(key, archive::KeyedArchiver::archivedDataWithRootDictionary(
-                              items, /*requiringSecureCoding=*/true));
+  return saveArchivedData(key, archive::KeyedArchiver::archivedDataWithRootDictionary(
+                                   items, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const DashboardItemList& items) {

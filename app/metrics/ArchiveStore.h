@@ -11,6 +11,7 @@
 #include "app/metrics/DashboardItem.h"
 #include "app/metrics/MetricItem.h"
 #include "platform/archive/Object.h"
+#include "platform/archive/Result.h"
 
 namespace metrics {
 
@@ -49,6 +50,9 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key);
 bool saveObject(std::string_view key, const archive::Object& root);
 bool saveObject(std::string_view key, const MetricItemDictionary& items);
 bool saveObject(std::string_view key, const DashboardItemList& items);
+// The last step of saveObject: replaces the key's file atomically with the
+// archive's bytes, or prints the archiving error.
+bool saveArchivedData(std::string_view key, const archive::Result<core::Data>& bytes);
 
 // The root object of the key's archive. A missing or unreadable file or a
 // damaged archive prints its "error is: " line and gives nothing. When

@@ -31,21 +31,6 @@ std::shared_ptr<MetricValidator>& sharedSlot() {
   return *slot;
 }
 
-// Entries of `store` replace those of `merged` whole; one pass over both,
-// as both are sorted by key.
-void mergeInto(MetricItemDictionary& merged, const MetricItemDictionary& store) {
-  auto at = merged.begin();
-  for (const auto& [key, item] : store) {
-    while (at != merged.end() && at->first < key) ++at;
-    if (at != merged.end() && at->first == key) {
-      if (at->second != item) at->second = item;
-      ++at;
-    } else {
-      merged.emplace_hint(at, key, item);
-    }
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<MetricValidator> MetricValidator::shared() {
@@ -214,28 +199,15 @@ void MetricValidator::genericUmtsAndGsm(const Route& route, core::Dictionary& d)
 }
 
 void MetricValidator::saveAllMetrics() {
-  MetricItemDictionary merged;
-  if (std::optional<MetricItemDictionary> archived = archivedMetrics()) {
-    merged = std::move(*archived);
-    mergeInto(merged, mainDictV2);
-  } else {
-    merged = mainDictV2;
+  std::optional<ArchivedMetrics> last = std::exchange(lastArchive_, std::nullopt);
+  ArchivedMetrics merged;
+  if (last && last->isCurrent(kAllMetricsArchiveKey)) {
+    merged = std::move(*last);
+  } else if (std::optional<MetricItemDictionary> archived = loadAllMetrics(kAllMetricsArchiveKey)) {
+    merged = ArchivedMetrics(*archived);
   }
-  if (writeAllMetrics(merged)) remember(std::move(merged));
-}
-
-std::optional<MetricItemDictionary> MetricValidator::archivedMetrics() {
-  std::optional<ArchiveSnapshot> last = std::exchange(lastArchive_, std::nullopt);
-  if (last && archiveFileIdentity(kAllMetricsArchiveKey) == last->identity) {
-    return std::move(last->items);
-  }
-  return loadAllMetrics(kAllMetricsArchiveKey);
-}
-
-void MetricValidator::remember(MetricItemDictionary items) {
-  if (std::optional<ArchiveFileIdentity> identity = archiveFileIdentity(kAllMetricsArchiveKey)) {
-    lastArchive_ = ArchiveSnapshot{*identity, std::move(items)};
-  }
+  merged.merge(mainDictV2);
+  if (merged.write(kAllMetricsArchiveKey)) lastArchive_ = std::move(merged);
 }
 
 std::optional<MetricItemDictionary> MetricValidator::loadAllMetrics(std::string_view key) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/metrics/ArchiveStore.h"
+#include "app/metrics/ArchivedMetrics.h"
 #include "app/metrics/Common.h"
 #include "app/metrics/GSM.h"
 #include "app/metrics/LTE.h"
@@ -48,7 +49,8 @@ class MetricValidator final : public TBMWrapperDelegate,
   // the store replace those of the archive whole, other archived entries
   // stay. An unreadable archive is replaced by the store alone. The file is
   // read again only when it is not the one this processor last read or
-  // wrote (by its identity); otherwise the items kept from then stand for it.
+  // wrote (by its identity); otherwise the items kept from then stand for it,
+  // and those still the same objects keep the bytes written then.
   void saveAllMetrics();
   // The archived items, or nothing (after an "error is: " line when the file
   // cannot be read or unarchived; silently for another root type).
@@ -89,13 +91,7 @@ class MetricValidator final : public TBMWrapperDelegate,
 
   // The archive as this processor last read or wrote it, with the identity
   // the file had then.
-  struct ArchiveSnapshot {
-    ArchiveFileIdentity identity;
-    MetricItemDictionary items;
-  };
-  std::optional<MetricItemDictionary> archivedMetrics();
-  void remember(MetricItemDictionary items);
-  std::optional<ArchiveSnapshot> lastArchive_;
+  std::optional<ArchivedMetrics> lastArchive_;
 
   static const Route* routeFor(std::int64_t metricID);
   std::optional<core::Dictionary> decode(const core::Dictionary& event, const Route& route) const;

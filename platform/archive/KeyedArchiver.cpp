@@ -35,19 +35,39 @@ Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
 }
 
 Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(
-    const std::vector<CodedEntry>& entries, bool requiringSecureCoding) {
+    std::span<const CodedEntry> entries, bool requiringSecureCoding,
+    std::vector<ByteRange>* objectRanges) {
   KeyedArchiver archiver(requiringSecureCoding);
+  archiver.reserveFor(entries);
   archiver.begin();
+  if (objectRanges != nullptr) {
+    objectRanges->clear();
+    objectRanges->reserve(entries.size());
+  }
   if (archiver.enter()) {
     archiver.writeTag(tagByte(Tag::ObjectDictionary));
     archiver.writeCount(entries.size());
     for (const CodedEntry& entry : entries) {
       archiver.writeText(entry.key);
-      if (!archiver.error_) archiver.writeCoded(entry.object);
+      const std::size_t at = archiver.used_;
+      if (!entry.encoded.empty()) {
+        archiver.writeBytes(entry.encoded.data(), entry.encoded.size());
+      } else if (!archiver.error_) {
+        archiver.writeCoded(entry.object);
+      }
+      if (objectRanges != nullptr) objectRanges->push_back(ByteRange{at, archiver.used_ - at});
     }
   }
   archiver.leave();
   return archiver.finish();
+}
+
+void KeyedArchiver::reserveFor(std::span<const CodedEntry> entries) {
+  // The copied objects and the keys are known ahead; encoded objects grow
+  // the buffer as they go.
+  std::size_t size = format::kHeaderSize + 1 + 4;  // and the root's tag and count
+  for (const CodedEntry& entry : entries) size += 4 + entry.key.size() + entry.encoded.size();
+  out_.resize(size);
 }
 
 Result<core::Data> KeyedArchiver::finish() {
