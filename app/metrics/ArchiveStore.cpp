@@ -53,23 +53,35 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
   return identity;
 }
 
-bool saveArchivedData(std::string_view key, const archive::Result<core::Data>& bytes) {
-  std::optional<std::string> location = archiveLocation(key);
-  if (!bytes) {
-    printError(bytes.error().localizedDescription());
-    return false;
-  }
+namespace {
+
+bool writeArchive(const std::optional<std::string>& location, const core::Data& bytes) {
   if (!location) {
     printError(kNoDocumentsDirectory);
     return false;
   }
   // Written aside and renamed into place, so a failed write leaves the old
   // archive whole.
-  if (std::optional<core::Error> error = core::writeFileAtomically(*location, bytes.value())) {
+  if (std::optional<core::Error> error = core::writeFileAtomically(*location, bytes)) {
     printError(error->localizedDescription());
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool saveArchivedData(std::string_view key, const archive::Result<core::Data>& bytes) {
+  std::optional<std::string> location = archiveLocation(key);
+  if (!bytes) {
+    printError(bytes.error().localizedDescription());
+    return false;
+  }
+  return writeArchive(location, bytes.value());
+}
+
+bool saveArchivedData(std::string_view key, const core::Data& bytes) {
+  return writeArchive(archiveLocation(key), bytes);
 }
 
 bool saveObject(std::string_view key, const archive::Object& root) {

@@ -53,6 +53,7 @@ bool saveObject(std::string_view key, const DashboardItemList& items);
 // The last step of saveObject: replaces the key's file atomically with the
 // archive's bytes, or prints the archiving error.
 bool saveArchivedData(std::string_view key, const archive::Result<core::Data>& bytes);
+bool saveArchivedData(std::string_view key, const core::Data& bytes);
 
 // The root object of the key's archive. A missing or unreadable file or a
 // damaged archive prints its "error is: " line and gives nothing. When

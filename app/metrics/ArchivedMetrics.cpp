@@ -1,12 +1,20 @@
 #include "app/metrics/ArchivedMetrics.h"
 
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace metrics {
 
+namespace {
+
+constexpr bool kRequiringSecureCoding = true;
+
+}  // namespace
+
 ArchivedMetrics::ArchivedMetrics(const MetricItemDictionary& items) {
   entries_.reserve(items.size());
-  for (const auto& [key, item] : items) entries_.push_back(Entry{key, item, {}});
+  for (const auto& [key, item] : items) entries_.push_back(Entry{key, item, {}, false});
 }
 
 bool ArchivedMetrics::isCurrent(std::string_view key) const {
@@ -25,9 +33,12 @@ void ArchivedMetrics::merge(const MetricItemDictionary& store) {
     }
     if (at != entries_.end() && order == 0) {
       Entry& entry = merged_.emplace_back(std::move(*at++));
-      if (entry.item != item) entry = Entry{std::move(entry.key), item, {}};
+      if (entry.item != item) {
+        entry.item = item;
+        entry.written = false;
+      }
     } else {
-      merged_.push_back(Entry{key, item, {}});
+      merged_.push_back(Entry{key, item, {}, false});
     }
   }
   std::move(at, entries_.end(), std::back_inserter(merged_));
@@ -35,27 +46,68 @@ void ArchivedMetrics::merge(const MetricItemDictionary& store) {
   merged_.clear();
 }
 
-std::span<const std::uint8_t> ArchivedMetrics::bytesOf(const Entry& entry) const {
-  if (entry.range.size == 0) return {};
-  return {bytes_.data() + entry.range.at, entry.range.size};
+std::span<const std::uint8_t> ArchivedMetrics::bytesOf(const core::Data& bytes,
+                                                       const ByteRange& range) const {
+  return {bytes.data() + range.at, range.size};
 }
 
 bool ArchivedMetrics::write(std::string_view key) {
   registerModelClasses();
-  coded_.clear();
-  coded_.reserve(entries_.size());
-  for (const Entry& entry : entries_) {
-    coded_.push_back(
-        archive::KeyedArchiver::CodedEntry{entry.key, entry.item.get(), bytesOf(entry)});
+  archive::Result<core::Data> encoded = encodeUnwritten();
+  if (encoded && rewriteInPlace(encoded.value())) {
+    if (!saveArchivedData(key, bytes_)) return false;
+  } else {
+    archive::Result<core::Data> archived = archiveAnew(encoded);
+    if (!saveArchivedData(key, archived)) return false;
+    spare_ = std::exchange(bytes_, std::move(archived).value());
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].range = ranges_[i];
+    writtenCount_ = entries_.size();
   }
-  archive::Result<core::Data> archived = archive::KeyedArchiver::archivedDataWithCodedEntries(
-      coded_, /*requiringSecureCoding=*/true, &ranges_);
-  coded_.clear();
-  if (!saveArchivedData(key, archived)) return false;
-  bytes_ = std::move(archived).value();
-  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].range = ranges_[i];
+  for (Entry& entry : entries_) entry.written = true;
   identity_ = archiveFileIdentity(key);
   return true;
+}
+
+archive::Result<core::Data> ArchivedMetrics::encodeUnwritten() {
+  coded_.clear();
+  for (const Entry& entry : entries_) {
+    if (!entry.written) coded_.push_back(CodedEntry{entry.key, entry.item.get(), {}});
+  }
+  return archive::KeyedArchiver::archivedDataWithCodedEntries(coded_, kRequiringSecureCoding,
+                                                              &encodedRanges_);
+}
+
+bool ArchivedMetrics::rewriteInPlace(const core::Data& encoded) {
+  if (bytes_.empty() || entries_.size() != writtenCount_) return false;
+  std::size_t next = 0;
+  for (const Entry& entry : entries_) {
+    if (!entry.written && encodedRanges_[next++].size != entry.range.size) return false;
+  }
+  next = 0;
+  for (const Entry& entry : entries_) {
+    if (entry.written) continue;
+    std::span<const std::uint8_t> bytes = bytesOf(encoded, encodedRanges_[next++]);
+    std::memcpy(bytes_.data() + entry.range.at, bytes.data(), bytes.size());
+  }
+  return true;
+}
+
+archive::Result<core::Data> ArchivedMetrics::archiveAnew(
+    const archive::Result<core::Data>& encoded) {
+  coded_.clear();
+  coded_.reserve(entries_.size());
+  std::size_t next = 0;
+  for (const Entry& entry : entries_) {
+    std::span<const std::uint8_t> bytes;
+    if (entry.written) {
+      bytes = bytesOf(bytes_, entry.range);
+    } else if (encoded) {
+      bytes = bytesOf(encoded.value(), encodedRanges_[next++]);
+    }
+    coded_.push_back(CodedEntry{entry.key, entry.item.get(), bytes});
+  }
+  return archive::KeyedArchiver::archivedDataWithCodedEntries(coded_, kRequiringSecureCoding,
+                                                              &ranges_, std::move(spare_));
 }
 
 }  // namespace metrics

@@ -35,24 +35,39 @@ class ArchivedMetrics {
   // false when nothing was written.
   bool write(std::string_view key);
 
-  std::size_t size() const { return entries_.size(); }
-
  private:
+  using CodedEntry = archive::KeyedArchiver::CodedEntry;
+  using ByteRange = archive::KeyedArchiver::ByteRange;
   struct Entry {
     core::Text key;
     std::shared_ptr<MetricItem> item;
-    // Where the item lies in bytes_; empty when it is to be encoded.
-    archive::KeyedArchiver::ByteRange range;
+    // Where the key's item lay in bytes_; empty for a key not written then.
+    ByteRange range;
+    // Whether those bytes are this item's.
+    bool written = false;
   };
-  std::span<const std::uint8_t> bytesOf(const Entry& entry) const;
+
+  // The archive of the items not written yet, as a dictionary of their own,
+  // with where each lies in it.
+  archive::Result<core::Data> encodeUnwritten();
+  // Puts the newly encoded items over their old bytes, when the keys are
+  // those written last and every new item takes as many bytes as the old.
+  bool rewriteInPlace(const core::Data& encoded);
+  // The whole archive anew, copying the bytes of the items written before
+  // and, when `encoded` holds them, of the ones encoded since.
+  archive::Result<core::Data> archiveAnew(const archive::Result<core::Data>& encoded);
+  std::span<const std::uint8_t> bytesOf(const core::Data& bytes, const ByteRange& range) const;
 
   std::vector<Entry> entries_;
-  core::Data bytes_;  // the archive last written
+  std::size_t writtenCount_ = 0;  // entries in bytes_
+  core::Data bytes_;              // the archive last written
+  core::Data spare_;              // the one before, whose storage the next archive takes
   std::optional<ArchiveFileIdentity> identity_;
   // Kept from one write to the next for their room.
   std::vector<Entry> merged_;
-  std::vector<archive::KeyedArchiver::CodedEntry> coded_;
-  std::vector<archive::KeyedArchiver::ByteRange> ranges_;
+  std::vector<CodedEntry> coded_;
+  std::vector<ByteRange> ranges_;
+  std::vector<ByteRange> encodedRanges_;
 };
 
 }  // namespace metrics

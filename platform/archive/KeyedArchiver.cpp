@@ -34,11 +34,12 @@ Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
   return archiver.finish();
 }
 
-Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(
-    std::span<const CodedEntry> entries, bool requiringSecureCoding,
-    std::vector<ByteRange>* objectRanges) {
+Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(std::span<const CodedEntry> entries,
+                                                               bool requiringSecureCoding,
+                                                               std::vector<ByteRange>* objectRanges,
+                                                               core::Data room) {
   KeyedArchiver archiver(requiringSecureCoding);
-  archiver.reserveFor(entries);
+  archiver.reserveFor(entries, std::move(room));
   archiver.begin();
   if (objectRanges != nullptr) {
     objectRanges->clear();
@@ -62,12 +63,19 @@ Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(
   return archiver.finish();
 }
 
-void KeyedArchiver::reserveFor(std::span<const CodedEntry> entries) {
-  // The copied objects and the keys are known ahead; encoded objects grow
-  // the buffer as they go.
+void KeyedArchiver::reserveFor(std::span<const CodedEntry> entries, core::Data room) {
+  // The keys and the copied objects are known ahead, and the objects to
+  // encode are given some room; past that the buffer grows as it goes.
+  // Bytes are written before they are read, so room's bytes are taken as
+  // they are.
+  constexpr std::size_t kRoomPerEncodedObject = 1024;
   std::size_t size = format::kHeaderSize + 1 + 4;  // and the root's tag and count
-  for (const CodedEntry& entry : entries) size += 4 + entry.key.size() + entry.encoded.size();
-  out_.resize(size);
+  for (const CodedEntry& entry : entries) {
+    size += 4 + entry.key.size() +
+            (entry.encoded.empty() ? kRoomPerEncodedObject : entry.encoded.size());
+  }
+  out_ = std::move(room);
+  out_.resize(std::max(size, out_.size()));
 }
 
 Result<core::Data> KeyedArchiver::finish() {

@@ -59,9 +59,11 @@ class KeyedArchiver {
   };
   // The archive of a dictionary of the entries' objects under their keys;
   // `objectRanges`, when given, receives where each entry's object lies in it.
+  // The archive is written into `room`'s storage (whatever it holds), so a
+  // caller that archives again and again need not have fresh memory zeroed.
   static Result<core::Data> archivedDataWithCodedEntries(
       std::span<const CodedEntry> entries, bool requiringSecureCoding,
-      std::vector<ByteRange>* objectRanges = nullptr);
+      std::vector<ByteRange>* objectRanges = nullptr, core::Data room = {});
 
   // Writes object under key as a field of the coded object being encoded.
   void encodeObject(const Object& object, std::string_view key);
@@ -77,7 +79,7 @@ class KeyedArchiver {
  private:
   explicit KeyedArchiver(bool requiringSecureCoding);
 
-  void reserveFor(std::span<const CodedEntry> entries);
+  void reserveFor(std::span<const CodedEntry> entries, core::Data room);
   void begin();
   Result<core::Data> finish();
 
