@@ -167,6 +167,15 @@ struct IcuFormatter {
   std::unique_ptr<icu::SimpleDateFormat> format;
   std::unique_ptr<icu::Calendar> calendar;
   std::optional<ZoneKey> zone;  // the calendar's
+  // The last text made: the text depends on nothing but the pattern, the
+  // locale, the zone and the whole second, and reports come in bursts
+  // within one second.
+  struct Text {
+    ZoneKey zone;
+    double seconds = 0;
+    std::string text;
+  };
+  std::optional<Text> last;
 };
 
 IcuFormatter* icuFormatter(const std::string& pattern, const Locale& locale) {
@@ -238,6 +247,8 @@ std::optional<std::string> DateFormatter::stringFromDate(const Date& date) const
   if (formatter == nullptr) return std::nullopt;
   icu::Calendar& calendar = *formatter->calendar;
   setZone(calendar, formatter->zone, zone_);
+  const std::optional<IcuFormatter::Text>& last = formatter->last;
+  if (last && formatter->zone == last->zone && last->seconds == seconds) return last->text;
   UErrorCode status = U_ZERO_ERROR;
   calendar.setTime(seconds * 1000.0, status);
   std::int32_t era = calendar.get(UCAL_ERA, status);
@@ -246,7 +257,9 @@ std::optional<std::string> DateFormatter::stringFromDate(const Date& date) const
   icu::UnicodeString text;
   icu::FieldPosition position;
   formatter->format->format(calendar, text, position);
-  return utf8(text);
+  if (!formatter->zone) return utf8(text);
+  formatter->last = IcuFormatter::Text{*formatter->zone, seconds, utf8(text)};
+  return formatter->last->text;
 }
 
 }  // namespace core
