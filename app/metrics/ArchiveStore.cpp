@@ -38,7 +38,10 @@ std::optional<std::string> archiveLocation(std::string_view key) {
 }
 
 std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
-  std::optional<std::string> location = archiveLocation(key);
+  return archiveFileIdentity(archiveLocation(key));
+}
+
+std::optional<ArchiveFileIdentity> archiveFileIdentity(const std::optional<std::string>& location) {
   struct stat st {};
   if (!location || ::stat(location->c_str(), &st) != 0) return std::nullopt;
   auto nanoseconds = [](const struct timespec& t) {
@@ -53,9 +56,16 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
   return identity;
 }
 
-namespace {
+bool saveArchivedData(const std::optional<std::string>& location,
+                      const archive::Result<core::Data>& bytes) {
+  if (!bytes) {
+    printError(bytes.error().localizedDescription());
+    return false;
+  }
+  return saveArchivedData(location, bytes.value());
+}
 
-bool writeArchive(const std::optional<std::string>& location, const core::Data& bytes) {
+bool saveArchivedData(const std::optional<std::string>& location, const core::Data& bytes) {
   if (!location) {
     printError(kNoDocumentsDirectory);
     return false;
@@ -69,31 +79,18 @@ bool writeArchive(const std::optional<std::string>& location, const core::Data& 
   return true;
 }
 
-}  // namespace
-
-bool saveArchivedData(std::string_view key, const archive::Result<core::Data>& bytes) {
-  std::optional<std::string> location = archiveLocation(key);
-  if (!bytes) {
-    printError(bytes.error().localizedDescription());
-    return false;
-  }
-  return writeArchive(location, bytes.value());
-}
-
-bool saveArchivedData(std::string_view key, const core::Data& bytes) {
-  return writeArchive(archiveLocation(key), bytes);
-}
-
 bool saveObject(std::string_view key, const archive::Object& root) {
   registerModelClasses();
-  return saveArchivedData(key, archive::KeyedArchiver::archivedDataWithRootObject(
-                                   root, /*requiringSecureCoding=*/true));
+  std::optional<std::string> location = archiveLocation(key);
+  return saveArchivedData(location, archive::KeyedArchiver::archivedDataWithRootObject(
+                                        root, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const MetricItemDictionary& items) {
   registerModelClasses();
-  return saveArchivedData(key, archive::KeyedArchiver::archivedDataWithRootDictionary(
-                                   items, /*requiringSecureCoding=*/true));
+  std::optional<std::string> location = archiveLocation(key);
+  return saveArchivedData(location, archive::KeyedArchiver::archivedDataWithRootDictionary(
+                                        items, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const DashboardItemList& items) {

@@ -17,8 +17,8 @@ ArchivedMetrics::ArchivedMetrics(const MetricItemDictionary& items) {
   for (const auto& [key, item] : items) entries_.push_back(Entry{key, item, {}, false});
 }
 
-bool ArchivedMetrics::isCurrent(std::string_view key) const {
-  return identity_ && archiveFileIdentity(key) == identity_;
+bool ArchivedMetrics::isCurrent(const std::optional<std::string>& location) const {
+  return identity_ && archiveFileIdentity(location) == identity_;
 }
 
 void ArchivedMetrics::merge(const MetricItemDictionary& store) {
@@ -51,20 +51,20 @@ std::span<const std::uint8_t> ArchivedMetrics::bytesOf(const core::Data& bytes,
   return {bytes.data() + range.at, range.size};
 }
 
-bool ArchivedMetrics::write(std::string_view key) {
+bool ArchivedMetrics::write(const std::optional<std::string>& location) {
   registerModelClasses();
   archive::Result<core::Data> encoded = encodeUnwritten();
   if (encoded && rewriteInPlace(encoded.value())) {
-    if (!saveArchivedData(key, bytes_)) return false;
+    if (!saveArchivedData(location, bytes_)) return false;
   } else {
     archive::Result<core::Data> archived = archiveAnew(encoded);
-    if (!saveArchivedData(key, archived)) return false;
+    if (!saveArchivedData(location, archived)) return false;
     spare_ = std::exchange(bytes_, std::move(archived).value());
     for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].range = ranges_[i];
     writtenCount_ = entries_.size();
   }
   for (Entry& entry : entries_) entry.written = true;
-  identity_ = archiveFileIdentity(key);
+  identity_ = archiveFileIdentity(location);
   return true;
 }
 

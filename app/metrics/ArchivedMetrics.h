@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,16 +25,17 @@ class ArchivedMetrics {
   // The items of a file just read: none of them has bytes to copy yet.
   explicit ArchivedMetrics(const MetricItemDictionary& items);
 
-  // Whether the key's file is still the one written last, by its identity.
-  bool isCurrent(std::string_view key) const;
+  // Whether the file at the location (as archiveLocation gives it) is still
+  // the one written last, by its identity.
+  bool isCurrent(const std::optional<std::string>& location) const;
 
   // Entries of `store` replace those held whole; the other entries stay.
   void merge(const MetricItemDictionary& store);
 
-  // Archives the items with secure coding required and replaces the key's
-  // file atomically, as saveObject does (with the same "error is: " lines);
-  // false when nothing was written.
-  bool write(std::string_view key);
+  // Archives the items with secure coding required and replaces the file at
+  // the location atomically, as saveObject does (with the same "error is: "
+  // lines); false when nothing was written.
+  bool write(const std::optional<std::string>& location);
 
  private:
   using CodedEntry = archive::KeyedArchiver::CodedEntry;

@@ -200,14 +200,15 @@ void MetricValidator::genericUmtsAndGsm(const Route& route, core::Dictionary& d)
 
 void MetricValidator::saveAllMetrics() {
   std::optional<ArchivedMetrics> last = std::exchange(lastArchive_, std::nullopt);
+  const std::optional<std::string> location = archiveLocation(kAllMetricsArchiveKey);
   ArchivedMetrics merged;
-  if (last && last->isCurrent(kAllMetricsArchiveKey)) {
+  if (last && last->isCurrent(location)) {
     merged = std::move(*last);
   } else if (std::optional<MetricItemDictionary> archived = loadAllMetrics(kAllMetricsArchiveKey)) {
     merged = ArchivedMetrics(*archived);
   }
   merged.merge(mainDictV2);
-  if (merged.write(kAllMetricsArchiveKey)) lastArchive_ = std::move(merged);
+  if (merged.write(location)) lastArchive_ = std::move(merged);
 }
 
 std::optional<MetricItemDictionary> MetricValidator::loadAllMetrics(std::string_view key) {
