@@ -37,10 +37,6 @@ std::optional<std::string> archiveLocation(std::string_view key) {
   return core::appendingPathComponent(*documents, key);
 }
 
-std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
-  return archiveFileIdentity(archiveLocation(key));
-}
-
 std::optional<ArchiveFileIdentity> archiveFileIdentity(const std::optional<std::string>& location) {
   struct stat st {};
   if (!location || ::stat(location->c_str(), &st) != 0) return std::nullopt;

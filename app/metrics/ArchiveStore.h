@@ -40,10 +40,8 @@ struct ArchiveFileIdentity {
   friend bool operator==(const ArchiveFileIdentity&, const ArchiveFileIdentity&) = default;
 };
 
-// The identity of the key's file; nothing when it cannot be looked at (no
-// Documents directory, no file).
-std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key);
-// The same for the file at a location archiveLocation gave.
+// The identity of the file at a location that archiveLocation gave; nothing
+// when it cannot be looked at (no Documents directory, no file).
 std::optional<ArchiveFileIdentity> archiveFileIdentity(const std::optional<std::string>& location);
 
 // Archives root with secure coding required and replaces the key's file

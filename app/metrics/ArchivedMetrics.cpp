@@ -14,34 +14,61 @@ constexpr bool kRequiringSecureCoding = true;
 
 ArchivedMetrics::ArchivedMetrics(const MetricItemDictionary& items) {
   entries_.reserve(items.size());
-  for (const auto& [key, item] : items) entries_.push_back(Entry{key, item, {}, false});
+  for (const auto& [key, item] : items) entries_.push_back(entryFor(key, item));
+}
+
+ArchivedMetrics::Entry ArchivedMetrics::entryFor(std::string_view key,
+                                                 std::shared_ptr<MetricItem> item) {
+  Entry entry{keys_.size(), key.size(), std::move(item), {}, false};
+  keys_.append(key);
+  return entry;
 }
 
 bool ArchivedMetrics::isCurrent(const std::optional<std::string>& location) const {
   return identity_ && archiveFileIdentity(location) == identity_;
 }
 
+void ArchivedMetrics::refile(Entry& entry, const std::shared_ptr<MetricItem>& item) {
+  if (entry.item == item) return;
+  entry.item = item;
+  entry.written = false;
+}
+
 void ArchivedMetrics::merge(const MetricItemDictionary& store) {
-  // One pass over both, as both are sorted by key.
-  merged_.clear();
-  merged_.reserve(entries_.size() + store.size());
-  auto at = entries_.begin();
-  for (const auto& [key, item] : store) {
+  // One pass over both, as both are sorted by key; the entries are updated
+  // where they stand until a key of the store is not among them.
+  std::size_t at = 0;
+  for (auto from = store.begin(); from != store.end(); ++from) {
+    const auto& [key, item] = *from;
     int order = 1;
-    while (at != entries_.end() && (order = at->key.compare(key)) < 0) {
-      merged_.push_back(std::move(*at++));
+    while (at < entries_.size() && (order = keyOf(entries_[at]).compare(key)) < 0) ++at;
+    if (at == entries_.size() || order != 0) return insertFrom(at, from, store);
+    Entry& entry = entries_[at++];
+    refile(entry, item);
+  }
+}
+
+void ArchivedMetrics::insertFrom(std::size_t at, MetricItemDictionary::const_iterator from,
+                                 const MetricItemDictionary& store) {
+  merged_.clear();
+  merged_.reserve(entries_.size() + static_cast<std::size_t>(std::distance(from, store.end())));
+  std::move(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(at),
+            std::back_inserter(merged_));
+  for (; from != store.end(); ++from) {
+    const auto& [key, item] = *from;
+    int order = 1;
+    while (at < entries_.size() && (order = keyOf(entries_[at]).compare(key)) < 0) {
+      merged_.push_back(std::move(entries_[at++]));
     }
-    if (at != entries_.end() && order == 0) {
-      Entry& entry = merged_.emplace_back(std::move(*at++));
-      if (entry.item != item) {
-        entry.item = item;
-        entry.written = false;
-      }
+    if (at < entries_.size() && order == 0) {
+      Entry& entry = merged_.emplace_back(std::move(entries_[at++]));
+      refile(entry, item);
     } else {
-      merged_.push_back(Entry{key, item, {}, false});
+      merged_.push_back(entryFor(key, item));
     }
   }
-  std::move(at, entries_.end(), std::back_inserter(merged_));
+  std::move(entries_.begin() + static_cast<std::ptrdiff_t>(at), entries_.end(),
+            std::back_inserter(merged_));
   std::swap(entries_, merged_);
   merged_.clear();
 }
@@ -71,7 +98,7 @@ bool ArchivedMetrics::write(const std::optional<std::string>& location) {
 archive::Result<core::Data> ArchivedMetrics::encodeUnwritten() {
   coded_.clear();
   for (const Entry& entry : entries_) {
-    if (!entry.written) coded_.push_back(CodedEntry{entry.key, entry.item.get(), {}});
+    if (!entry.written) coded_.push_back(CodedEntry{keyOf(entry), entry.item.get(), {}});
   }
   return archive::KeyedArchiver::archivedDataWithCodedEntries(coded_, kRequiringSecureCoding,
                                                               &encodedRanges_);
@@ -104,7 +131,7 @@ archive::Result<core::Data> ArchivedMetrics::archiveAnew(
     } else if (encoded) {
       bytes = bytesOf(encoded.value(), encodedRanges_[next++]);
     }
-    coded_.push_back(CodedEntry{entry.key, entry.item.get(), bytes});
+    coded_.push_back(CodedEntry{keyOf(entry), entry.item.get(), bytes});
   }
   return archive::KeyedArchiver::archivedDataWithCodedEntries(coded_, kRequiringSecureCoding,
                                                               &ranges_, std::move(spare_));

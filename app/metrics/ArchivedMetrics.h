@@ -41,7 +41,8 @@ class ArchivedMetrics {
   using CodedEntry = archive::KeyedArchiver::CodedEntry;
   using ByteRange = archive::KeyedArchiver::ByteRange;
   struct Entry {
-    core::Text key;
+    std::size_t keyAt;  // in keys_
+    std::size_t keySize;
     std::shared_ptr<MetricItem> item;
     // Where the key's item lay in bytes_; empty for a key not written then.
     ByteRange range;
@@ -59,8 +60,18 @@ class ArchivedMetrics {
   // and, when `encoded` holds them, of the ones encoded since.
   archive::Result<core::Data> archiveAnew(const archive::Result<core::Data>& encoded);
   std::span<const std::uint8_t> bytesOf(const core::Data& bytes, const ByteRange& range) const;
+  std::string_view keyOf(const Entry& entry) const {
+    return std::string_view(keys_).substr(entry.keyAt, entry.keySize);
+  }
+  Entry entryFor(std::string_view key, std::shared_ptr<MetricItem> item);
+  // The key's item is `item` from now on; a new object is written anew.
+  static void refile(Entry& entry, const std::shared_ptr<MetricItem>& item);
+  void insertFrom(std::size_t at, MetricItemDictionary::const_iterator from,
+                  const MetricItemDictionary& store);
 
   std::vector<Entry> entries_;
+  // The keys one after another, so that a merge reads them in order.
+  std::string keys_;
   std::size_t writtenCount_ = 0;  // entries in bytes_
   core::Data bytes_;              // the archive last written
   core::Data spare_;              // the one before, whose storage the next archive takes
