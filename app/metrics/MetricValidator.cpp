@@ -180,6 +180,12 @@ void MetricValidator::file(core::Text group, core::Text subGroup, core::Text tim
                                        std::move(contents)));
 }
 
+MetricRows MetricValidator::onlyRow(core::Dictionary&& d) {
+  MetricRows rows;
+  rows.push_back(std::move(d));
+  return rows;
+}
+
 void MetricValidator::tail() {
   metricLog().log(core::format("MetricValidator - veskDict - keyCount %d", mainDictV2.size()));
   if (!mainDictV2.empty()) saveAllMetrics();
@@ -188,14 +194,14 @@ void MetricValidator::tail() {
 void MetricValidator::generic(const Route& route, core::Dictionary& d) {
   std::string ts = metricTimestamp(route.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
-  file(core::Text(route.group), core::Text(route.subGroup), ts, {d});
+  file(core::Text(route.group), core::Text(route.subGroup), ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::genericUmtsAndGsm(const Route& route, core::Dictionary& d) {
   std::string ts = metricTimestamp(route.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
-  file("UMTS", core::Text(route.subGroup), ts, {d});
-  file("GSM", core::Text(route.subGroup), ts, {d});
+  file("UMTS", core::Text(route.subGroup), ts, MetricRows(1, d));
+  file("GSM", core::Text(route.subGroup), ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::saveAllMetrics() {

@@ -96,6 +96,8 @@ class MetricValidator final : public TBMWrapperDelegate,
   static const Route* routeFor(std::int64_t metricID);
   std::optional<core::Dictionary> decode(const core::Dictionary& event, const Route& route) const;
   void file(core::Text group, core::Text subGroup, core::Text timestamp, MetricRows contents);
+  // A report's dictionary as the one row of its item, moved rather than copied.
+  static MetricRows onlyRow(core::Dictionary&& d);
   std::string now() const;
   void tail();
 

@@ -68,7 +68,7 @@ void KeyedArchiver::reserveFor(std::span<const CodedEntry> entries, core::Data r
   // encode are given some room; past that the buffer grows as it goes.
   // Bytes are written before they are read, so room's bytes are taken as
   // they are.
-  constexpr std::size_t kRoomPerEncodedObject = 1024;
+  constexpr std::size_t kRoomPerEncodedObject = 256;
   std::size_t size = format::kHeaderSize + 1 + 4;  // and the root's tag and count
   for (const CodedEntry& entry : entries) {
     size += 4 + entry.key.size() +
