@@ -72,7 +72,9 @@ class MetricValidator final : public TBMWrapperDelegate,
   GSM myGSM;
   Common myCommon;
 
-  // The store: one item per metric key. Nothing is ever removed.
+  // The store: one item per metric key. Nothing is ever removed. A report
+  // files a new item rather than changing the one filed before (a save
+  // copies the archived bytes of every item object it has written already).
   MetricItemDictionary mainDictV2;
   // The latest MM common info; no item shows it.
   std::optional<core::Dictionary> myCellularMMCommonInfoDict;
