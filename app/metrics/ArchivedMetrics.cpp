@@ -92,6 +92,7 @@ bool ArchivedMetrics::write(const std::optional<std::string>& location) {
   }
   for (Entry& entry : entries_) entry.written = true;
   identity_ = archiveFileIdentity(location);
+  if (encoded) encodedRoom_ = std::move(encoded).value();
   return true;
 }
 
@@ -100,8 +101,8 @@ archive::Result<core::Data> ArchivedMetrics::encodeUnwritten() {
   for (const Entry& entry : entries_) {
     if (!entry.written) coded_.push_back(CodedEntry{keyOf(entry), entry.item.get(), {}});
   }
-  return archive::KeyedArchiver::archivedDataWithCodedEntries(coded_, kRequiringSecureCoding,
-                                                              &encodedRanges_);
+  return archive::KeyedArchiver::archivedDataWithCodedEntries(
+      coded_, kRequiringSecureCoding, &encodedRanges_, std::move(encodedRoom_));
 }
 
 bool ArchivedMetrics::rewriteInPlace(const core::Data& encoded) {

@@ -81,6 +81,7 @@ class ArchivedMetrics {
   std::vector<CodedEntry> coded_;
   std::vector<ByteRange> ranges_;
   std::vector<ByteRange> encodedRanges_;
+  core::Data encodedRoom_;
 };
 
 }  // namespace metrics
