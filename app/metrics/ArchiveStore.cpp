@@ -37,8 +37,7 @@ std::optional<std::string> archiveLocation(std::string_view key) {
   return core::appendingPathComponent(*documents, key);
 }
 
-std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
-  std::optional<std::string> location = archiveLocation(key);
+std::optional<ArchiveFileIdentity> archiveFileIdentity(const std::optional<std::string>& location) {
   struct stat st {};
   if (!location || ::stat(location->c_str(), &st) != 0) return std::nullopt;
   auto nanoseconds = [](const struct timespec& t) {
@@ -53,39 +52,41 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key) {
   return identity;
 }
 
-namespace {
-
-bool saveArchive(std::string_view key, const archive::Result<core::Data>& bytes) {
-  std::optional<std::string> location = archiveLocation(key);
+bool saveArchivedData(const std::optional<std::string>& location,
+                      const archive::Result<core::Data>& bytes) {
   if (!bytes) {
     printError(bytes.error().localizedDescription());
     return false;
   }
+  return saveArchivedData(location, bytes.value());
+}
+
+bool saveArchivedData(const std::optional<std::string>& location, const core::Data& bytes) {
   if (!location) {
     printError(kNoDocumentsDirectory);
     return false;
   }
   // Written aside and renamed into place, so a failed write leaves the old
   // archive whole.
-  if (std::optional<core::Error> error = core::writeFileAtomically(*location, bytes.value())) {
+  if (std::optional<core::Error> error = core::writeFileAtomically(*location, bytes)) {
     printError(error->localizedDescription());
     return false;
   }
   return true;
 }
 
-}  // namespace
-
 bool saveObject(std::string_view key, const archive::Object& root) {
   registerModelClasses();
-  return saveArchive(key, archive::KeyedArchiver::archivedDataWithRootObject(
-                              root, /*requiringSecureCoding=*/true));
+  std::optional<std::string> location = archiveLocation(key);
+  return saveArchivedData(location, archive::KeyedArchiver::archivedDataWithRootObject(
+                                        root, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const MetricItemDictionary& items) {
   registerModelClasses();
-  return saveArchive(key, archive::KeyedArchiver::archivedDataWithRootDictionary(
-                              items, /*requiringSecureCoding=*/true));
+  std::optional<std::string> location = archiveLocation(key);
+  return saveArchivedData(location, archive::KeyedArchiver::archivedDataWithRootDictionary(
+                                        items, /*requiringSecureCoding=*/true));
 }
 
 bool saveObject(std::string_view key, const DashboardItemList& items) {

@@ -11,6 +11,7 @@
 #include "app/metrics/DashboardItem.h"
 #include "app/metrics/MetricItem.h"
 #include "platform/archive/Object.h"
+#include "platform/archive/Result.h"
 
 namespace metrics {
 
@@ -39,9 +40,9 @@ struct ArchiveFileIdentity {
   friend bool operator==(const ArchiveFileIdentity&, const ArchiveFileIdentity&) = default;
 };
 
-// The identity of the key's file; nothing when it cannot be looked at (no
-// Documents directory, no file).
-std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key);
+// The identity of the file at a location that archiveLocation gave; nothing
+// when it cannot be looked at (no Documents directory, no file).
+std::optional<ArchiveFileIdentity> archiveFileIdentity(const std::optional<std::string>& location);
 
 // Archives root with secure coding required and replaces the key's file
 // atomically. False (after the "error is: " line) when archiving or writing
@@ -49,6 +50,12 @@ std::optional<ArchiveFileIdentity> archiveFileIdentity(std::string_view key);
 bool saveObject(std::string_view key, const archive::Object& root);
 bool saveObject(std::string_view key, const MetricItemDictionary& items);
 bool saveObject(std::string_view key, const DashboardItemList& items);
+// The last step of saveObject: replaces the file at a location that
+// archiveLocation gave atomically with the archive's bytes, or prints the
+// archiving error (or that there is no Documents directory).
+bool saveArchivedData(const std::optional<std::string>& location,
+                      const archive::Result<core::Data>& bytes);
+bool saveArchivedData(const std::optional<std::string>& location, const core::Data& bytes);
 
 // The root object of the key's archive. A missing or unreadable file or a
 // damaged archive prints its "error is: " line and gives nothing. When

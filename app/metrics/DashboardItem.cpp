@@ -35,8 +35,8 @@ void DashboardItem::encodeWithCoder(archive::KeyedArchiver& coder) const {
 std::shared_ptr<DashboardItem> DashboardItem::initWithCoder(archive::KeyedUnarchiver& coder) {
   std::array<core::Text, kKeys.size()> values;
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    std::optional<archive::Object> object = coder.decodeObjectForKey(kKeys[i]);
-    if (!object || !object->text()) return nullptr;
+    const archive::Object* object = coder.objectForKey(kKeys[i]);
+    if (object == nullptr || !object->text()) return nullptr;
     values[i] = *object->text();
   }
   return std::make_shared<DashboardItem>(std::move(values[0]), std::move(values[1]),

@@ -11,8 +11,8 @@ namespace metrics {
 namespace {
 
 std::optional<core::Text> decodeText(archive::KeyedUnarchiver& coder, std::string_view key) {
-  std::optional<archive::Object> object = coder.decodeObjectForKey(key);
-  if (!object || !object->text()) return std::nullopt;
+  const archive::Object* object = coder.objectForKey(key);
+  if (object == nullptr || !object->text()) return std::nullopt;
   return *object->text();
 }
 
@@ -20,8 +20,8 @@ std::optional<core::Text> decodeText(archive::KeyedUnarchiver& coder, std::strin
 // value array or as an array of value dictionaries.
 std::optional<std::vector<core::Dictionary>> decodeDictionaryList(archive::KeyedUnarchiver& coder,
                                                                   std::string_view key) {
-  std::optional<archive::Object> object = coder.decodeObjectForKey(key);
-  if (!object) return std::nullopt;
+  const archive::Object* object = coder.objectForKey(key);
+  if (object == nullptr) return std::nullopt;
   std::optional<core::Value> value = archive::asValue(*object);
   if (!value || !value->isArray()) return std::nullopt;
   std::vector<core::Dictionary> rows;

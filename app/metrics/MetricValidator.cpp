@@ -31,21 +31,6 @@ std::shared_ptr<MetricValidator>& sharedSlot() {
   return *slot;
 }
 
-// Entries of `store` replace those of `merged` whole; one pass over both,
-// as both are sorted by key.
-void mergeInto(MetricItemDictionary& merged, const MetricItemDictionary& store) {
-  auto at = merged.begin();
-  for (const auto& [key, item] : store) {
-    while (at != merged.end() && at->first < key) ++at;
-    if (at != merged.end() && at->first == key) {
-      if (at->second != item) at->second = item;
-      ++at;
-    } else {
-      merged.emplace_hint(at, key, item);
-    }
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<MetricValidator> MetricValidator::shared() {
@@ -195,6 +180,12 @@ void MetricValidator::file(core::Text group, core::Text subGroup, core::Text tim
                                        std::move(contents)));
 }
 
+MetricRows MetricValidator::onlyRow(core::Dictionary&& d) {
+  MetricRows rows;
+  rows.push_back(std::move(d));
+  return rows;
+}
+
 void MetricValidator::tail() {
   metricLog().log(core::format("MetricValidator - veskDict - keyCount %d", mainDictV2.size()));
   if (!mainDictV2.empty()) saveAllMetrics();
@@ -203,39 +194,27 @@ void MetricValidator::tail() {
 void MetricValidator::generic(const Route& route, core::Dictionary& d) {
   std::string ts = metricTimestamp(route.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
-  file(core::Text(route.group), core::Text(route.subGroup), ts, {d});
+  file(core::Text(route.group), core::Text(route.subGroup), ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::genericUmtsAndGsm(const Route& route, core::Dictionary& d) {
   std::string ts = metricTimestamp(route.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
-  file("UMTS", core::Text(route.subGroup), ts, {d});
-  file("GSM", core::Text(route.subGroup), ts, {d});
+  file("UMTS", core::Text(route.subGroup), ts, MetricRows(1, d));
+  file("GSM", core::Text(route.subGroup), ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::saveAllMetrics() {
-  MetricItemDictionary merged;
-  if (std::optional<MetricItemDictionary> archived = archivedMetrics()) {
-    merged = std::move(*archived);
-    mergeInto(merged, mainDictV2);
-  } else {
-    merged = mainDictV2;
+  std::optional<ArchivedMetrics> last = std::exchange(lastArchive_, std::nullopt);
+  const std::optional<std::string> location = archiveLocation(kAllMetricsArchiveKey);
+  ArchivedMetrics merged;
+  if (last && last->isCurrent(location)) {
+    merged = std::move(*last);
+  } else if (std::optional<MetricItemDictionary> archived = loadAllMetrics(kAllMetricsArchiveKey)) {
+    merged = ArchivedMetrics(*archived);
   }
-  if (writeAllMetrics(merged)) remember(std::move(merged));
-}
-
-std::optional<MetricItemDictionary> MetricValidator::archivedMetrics() {
-  std::optional<ArchiveSnapshot> last = std::exchange(lastArchive_, std::nullopt);
-  if (last && archiveFileIdentity(kAllMetricsArchiveKey) == last->identity) {
-    return std::move(last->items);
-  }
-  return loadAllMetrics(kAllMetricsArchiveKey);
-}
-
-void MetricValidator::remember(MetricItemDictionary items) {
-  if (std::optional<ArchiveFileIdentity> identity = archiveFileIdentity(kAllMetricsArchiveKey)) {
-    lastArchive_ = ArchiveSnapshot{*identity, std::move(items)};
-  }
+  merged.merge(mainDictV2);
+  if (merged.write(location)) lastArchive_ = std::move(merged);
 }
 
 std::optional<MetricItemDictionary> MetricValidator::loadAllMetrics(std::string_view key) {

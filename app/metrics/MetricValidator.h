@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/metrics/ArchiveStore.h"
+#include "app/metrics/ArchivedMetrics.h"
 #include "app/metrics/Common.h"
 #include "app/metrics/GSM.h"
 #include "app/metrics/LTE.h"
@@ -48,7 +49,8 @@ class MetricValidator final : public TBMWrapperDelegate,
   // the store replace those of the archive whole, other archived entries
   // stay. An unreadable archive is replaced by the store alone. The file is
   // read again only when it is not the one this processor last read or
-  // wrote (by its identity); otherwise the items kept from then stand for it.
+  // wrote (by its identity); otherwise the items kept from then stand for it,
+  // and those still the same objects keep the bytes written then.
   void saveAllMetrics();
   // The archived items, or nothing (after an "error is: " line when the file
   // cannot be read or unarchived; silently for another root type).
@@ -70,7 +72,9 @@ class MetricValidator final : public TBMWrapperDelegate,
   GSM myGSM;
   Common myCommon;
 
-  // The store: one item per metric key. Nothing is ever removed.
+  // The store: one item per metric key. Nothing is ever removed. A report
+  // files a new item rather than changing the one filed before (a save
+  // copies the archived bytes of every item object it has written already).
   MetricItemDictionary mainDictV2;
   // The latest MM common info; no item shows it.
   std::optional<core::Dictionary> myCellularMMCommonInfoDict;
@@ -89,17 +93,13 @@ class MetricValidator final : public TBMWrapperDelegate,
 
   // The archive as this processor last read or wrote it, with the identity
   // the file had then.
-  struct ArchiveSnapshot {
-    ArchiveFileIdentity identity;
-    MetricItemDictionary items;
-  };
-  std::optional<MetricItemDictionary> archivedMetrics();
-  void remember(MetricItemDictionary items);
-  std::optional<ArchiveSnapshot> lastArchive_;
+  std::optional<ArchivedMetrics> lastArchive_;
 
   static const Route* routeFor(std::int64_t metricID);
   std::optional<core::Dictionary> decode(const core::Dictionary& event, const Route& route) const;
   void file(core::Text group, core::Text subGroup, core::Text timestamp, MetricRows contents);
+  // A report's dictionary as the one row of its item, moved rather than copied.
+  static MetricRows onlyRow(core::Dictionary&& d);
   std::string now() const;
   void tail();
 

@@ -183,6 +183,40 @@ TEST_F(MetricArchiveTest, UnchangedFileKeepsEveryEntryAcrossSaves) {
   EXPECT_THAT(archivedKeys(), ElementsAre("LTE RRC State", "UMTS Tx Power"));
 }
 
+// Saves keep the bytes of the items written before and write only those
+// filed since: whatever changed (a new key, an item of another size, one of
+// the same size, an equal item filed again, nothing), the file holds what
+// archiving the whole store anew writes.
+TEST_F(MetricArchiveTest, ItemsFiledSinceTheLastSaveAreWrittenAnew) {
+  auto expectFileIsTheStoresArchive = [this](const char* step) {
+    SCOPED_TRACE(step);
+    registerModelClasses();
+    archive::Result<core::Data> fresh =
+        archive::KeyedArchiver::archivedDataWithRootDictionary(validator_->mainDictV2, true);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(core::readFile(archivePath().string()), fresh.value());
+  };
+  reportRrcState(KLTE_RRC_STATE_IDLE);
+  expectFileIsTheStoresArchive("first key");
+  reportUmtsTxPower(8);
+  expectFileIsTheStoresArchive("second key");
+  reportRrcState(KLTE_RRC_STATE_CONNECTED);
+  expectFileIsTheStoresArchive("an item of another size");
+  reportUmtsTxPower(9);
+  expectFileIsTheStoresArchive("an item of the same size");
+  reportUmtsTxPower(9);
+  expectFileIsTheStoresArchive("an equal item");
+  validator_->mainDictV2.insert_or_assign("UMTS Tx Power",
+                                          MetricItem::init("UMTS", "Tx Power", kNowText, {}));
+  validator_->mainDictV2.insert_or_assign(
+      "GSM GPRS Config", MetricItem::init("GSM", "GPRS Config", "", {{{"rac", u32(1)}}}));
+  validator_->saveAllMetrics();
+  expectFileIsTheStoresArchive("an item replaced and a key added before the others");
+  validator_->saveAllMetrics();
+  expectFileIsTheStoresArchive("nothing filed");
+  EXPECT_THAT(errorLines(), ElementsAre(kMissingFile));
+}
+
 TEST_F(MetricArchiveTest, LoadAllMetricsReadsTheArchive) {
   EXPECT_FALSE(MetricValidator::loadAllMetrics(kAllMetricsArchiveKey));
   EXPECT_THAT(errorLines(), ElementsAre(kMissingFile));

@@ -41,7 +41,7 @@ void MetricValidator::cellularLteScellInfo(const Route& route, core::Dictionary&
   halveBandwidths(d);
   std::string ts = metricTimestamp(route.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
-  file("LTE", "Serving Cell Info", ts, {d});
+  file("LTE", "Serving Cell Info", ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::kCellularLteScellInfo(const Route&, core::Dictionary& d) {
@@ -49,14 +49,14 @@ void MetricValidator::kCellularLteScellInfo(const Route&, core::Dictionary& d) {
   std::string ts = metricTimestamp(metric.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
   halveBandwidths(d);
-  file(metric.groupTitle, metric.subGroupTitle, ts, {d});
+  file(metric.groupTitle, metric.subGroupTitle, ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::lteOtaMsg(const Route& route, core::Dictionary& d) {
   std::string ts = metricTimestamp(route.metricKey(), d);
   d.insert_or_assign("timestamp", core::Value(ts));
   // A message that carries nothing but its time is not shown.
-  if (d.size() > 1) file("LTE", "Ota Msg", ts, {d});
+  if (d.size() > 1) file("LTE", "Ota Msg", ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::lteSelResel(const Route&, core::Dictionary& d) {
@@ -107,7 +107,7 @@ void MetricValidator::lteServingCellMeas(const Route&, core::Dictionary& d) {
 
 void MetricValidator::lteEmmContext(const Route&, core::Dictionary& d) {
   std::string ts = stampOrEmpty(d);
-  file("LTE", "NAS", ts, {d});
+  file("LTE", "NAS", ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::lteInterRatMeas(const Route&, core::Dictionary& d) {
@@ -123,7 +123,7 @@ void MetricValidator::lteInterRatMeas(const Route&, core::Dictionary& d) {
     scaleAndShift(e, "ecno", 0.5f, 24.5f);
     if (stamp != nullptr) e.insert_or_assign("timestamp", *stamp);
   });
-  file("LTE", "UMTS Neighbor Cell Meas", ts, {d});
+  file("LTE", "UMTS Neighbor Cell Meas", ts, MetricRows(1, d));
   copyList(d, "meas_nbr_geran", myLTE.GeraNbrsMeas,
            [](core::Dictionary& e) { offsetInteger(e, "rxlev", -110); });
   file("LTE", "GSM Neighbor Cell Meas", ts, myLTE.GeraNbrsMeas);

@@ -36,7 +36,7 @@ void MetricValidator::umtsScellMeas(const Route& route, core::Dictionary& d) {
       e.erase("connected_mode");
     }
   });
-  file("UMTS", "Serving Cell Meas", ts, {d});
+  file("UMTS", "Serving Cell Meas", ts, onlyRow(std::move(d)));
 }
 
 void MetricValidator::umtsTxPower(const Route& route, core::Dictionary& d) {

@@ -295,6 +295,36 @@ TEST_F(ArchiveTest, ModelDictionaryArchivesAsItsObjectTree) {
   }
 }
 
+// Objects copied from an earlier archive's bytes (where it says they lie)
+// give the archive that encoding them anew gives, beside encoded ones and
+// under other keys, and with room whose old bytes differ.
+TEST_F(ArchiveTest, CodedEntriesCopiedFromAnEarlierArchiveWriteTheSameBytes) {
+  using Entry = KeyedArchiver::CodedEntry;
+  const archive::DictionaryOf<MetricItem> items = sampleMetrics();
+  std::vector<Entry> entries;
+  for (const auto& [key, item] : items) entries.push_back(Entry{key, item.get(), {}});
+  std::vector<KeyedArchiver::ByteRange> ranges;
+  auto first = KeyedArchiver::archivedDataWithCodedEntries(entries, true, &ranges);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(ranges.size(), entries.size());
+  EXPECT_EQ(first.value(), KeyedArchiver::archivedDataWithRootDictionary(items, true).value());
+
+  archive::DictionaryOf<MetricItem> next;
+  for (const auto& [key, item] : items) next.emplace("moved " + key, item);  // in the same order
+  std::vector<Entry> reused;
+  std::size_t i = 0;
+  for (const auto& [key, item] : next) {
+    std::span<const std::uint8_t> bytes;
+    if (i % 2 == 0) bytes = std::span(first.value()).subspan(ranges[i].at, ranges[i].size);
+    reused.push_back(Entry{key, item.get(), bytes});
+    ++i;
+  }
+  auto again =
+      KeyedArchiver::archivedDataWithCodedEntries(reused, true, nullptr, core::Data(100000, 0xAB));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.value(), KeyedArchiver::archivedDataWithRootDictionary(next, true).value());
+}
+
 TEST_F(ArchiveTest, DashboardListRoundTripsInOrder) {
   archive::ArrayOf<DashboardItem> rows = sampleDashboard();
   Object back = unarchived(archived(archive::toObject(rows)));

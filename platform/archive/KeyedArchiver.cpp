@@ -34,20 +34,48 @@ Result<core::Data> KeyedArchiver::archivedDataWithRootObject(const Object& root,
   return archiver.finish();
 }
 
-Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(
-    const std::vector<CodedEntry>& entries, bool requiringSecureCoding) {
+Result<core::Data> KeyedArchiver::archivedDataWithCodedEntries(std::span<const CodedEntry> entries,
+                                                               bool requiringSecureCoding,
+                                                               std::vector<ByteRange>* objectRanges,
+                                                               core::Data room) {
   KeyedArchiver archiver(requiringSecureCoding);
+  archiver.reserveFor(entries, std::move(room));
   archiver.begin();
+  if (objectRanges != nullptr) {
+    objectRanges->clear();
+    objectRanges->reserve(entries.size());
+  }
   if (archiver.enter()) {
     archiver.writeTag(tagByte(Tag::ObjectDictionary));
     archiver.writeCount(entries.size());
     for (const CodedEntry& entry : entries) {
       archiver.writeText(entry.key);
-      if (!archiver.error_) archiver.writeCoded(entry.object);
+      const std::size_t at = archiver.used_;
+      if (!entry.encoded.empty()) {
+        archiver.writeBytes(entry.encoded.data(), entry.encoded.size());
+      } else if (!archiver.error_) {
+        archiver.writeCoded(entry.object);
+      }
+      if (objectRanges != nullptr) objectRanges->push_back(ByteRange{at, archiver.used_ - at});
     }
   }
   archiver.leave();
   return archiver.finish();
+}
+
+void KeyedArchiver::reserveFor(std::span<const CodedEntry> entries, core::Data room) {
+  // The keys and the copied objects are known ahead, and the objects to
+  // encode are given some room; past that the buffer grows as it goes.
+  // Bytes are written before they are read, so room's bytes are taken as
+  // they are.
+  constexpr std::size_t kRoomPerEncodedObject = 256;
+  std::size_t size = format::kHeaderSize + 1 + 4;  // and the root's tag and count
+  for (const CodedEntry& entry : entries) {
+    size += 4 + entry.key.size() +
+            (entry.encoded.empty() ? kRoomPerEncodedObject : entry.encoded.size());
+  }
+  out_ = std::move(room);
+  out_.resize(std::max(size, out_.size()));
 }
 
 Result<core::Data> KeyedArchiver::finish() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,32 @@ class KeyedArchiver {
                                                            bool requiringSecureCoding) {
     std::vector<CodedEntry> entries;
     entries.reserve(items.size());
-    for (const auto& [key, item] : items) entries.push_back(CodedEntry{key, item.get()});
+    for (const auto& [key, item] : items) entries.push_back(CodedEntry{key, item.get(), {}});
     return archivedDataWithCodedEntries(entries, requiringSecureCoding);
   }
+
+  // One entry of a root dictionary of coded objects, in key order. The bytes
+  // of a coded object depend on nothing but the object and the secure-coding
+  // setting, so `encoded`, when not empty, holds what the same object wrote
+  // into an earlier archive with the same setting and is written as it
+  // stands; the caller answers for the object being unchanged since.
+  struct CodedEntry {
+    std::string_view key;
+    const SecureCoding* object;
+    std::span<const std::uint8_t> encoded;
+  };
+  // Where an entry's object lies in the archive written.
+  struct ByteRange {
+    std::size_t at = 0;
+    std::size_t size = 0;
+  };
+  // The archive of a dictionary of the entries' objects under their keys;
+  // `objectRanges`, when given, receives where each entry's object lies in it.
+  // The archive is written into `room`'s storage (whatever it holds), so a
+  // caller that archives again and again need not have fresh memory zeroed.
+  static Result<core::Data> archivedDataWithCodedEntries(
+      std::span<const CodedEntry> entries, bool requiringSecureCoding,
+      std::vector<ByteRange>* objectRanges = nullptr, core::Data room = {});
 
   // Writes object under key as a field of the coded object being encoded.
   void encodeObject(const Object& object, std::string_view key);
@@ -55,12 +79,7 @@ class KeyedArchiver {
  private:
   explicit KeyedArchiver(bool requiringSecureCoding);
 
-  struct CodedEntry {
-    std::string_view key;
-    const SecureCoding* object;
-  };
-  static Result<core::Data> archivedDataWithCodedEntries(const std::vector<CodedEntry>& entries,
-                                                         bool requiringSecureCoding);
+  void reserveFor(std::span<const CodedEntry> entries, core::Data room);
   void begin();
   Result<core::Data> finish();
 

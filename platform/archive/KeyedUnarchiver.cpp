@@ -222,9 +222,14 @@ Result<Object> KeyedUnarchiver::unarchiveTopLevelObjectWithData(
 }
 
 std::optional<Object> KeyedUnarchiver::decodeObjectForKey(std::string_view key) const {
+  const Object* object = objectForKey(key);
+  if (object == nullptr) return std::nullopt;
+  return *object;
+}
+
+const Object* KeyedUnarchiver::objectForKey(std::string_view key) const {
   auto it = fields_->find(key);
-  if (it == fields_->end()) return std::nullopt;
-  return it->second;
+  return it == fields_->end() ? nullptr : &it->second;
 }
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {

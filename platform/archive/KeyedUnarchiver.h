@@ -31,6 +31,9 @@ class KeyedUnarchiver {
 
   // The object recorded under key; nothing when the key is absent.
   std::optional<Object> decodeObjectForKey(std::string_view key) const;
+  // The same object where the decoder holds it, for reading it without a
+  // copy; null when the key is absent. Valid while the fields are.
+  const Object* objectForKey(std::string_view key) const;
   bool containsValueForKey(std::string_view key) const;
 
  private:

@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace core {
 
 namespace {
@@ -35,8 +37,77 @@ std::mutex& zoneMutex() {
   return m;
 }
 
-std::unique_ptr<icu::TimeZone> icuZone(const TimeZone& zone) {
+// What ICU reads the host zone from: TZ, and /etc/localtime (the link and
+// the file it leads to) when TZ names no zone of its own.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp stampOf(const struct stat& st) {
+  auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return FileStamp{
+      true, st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+struct HostZoneSource {
+  std::optional<std::string> tz;
+  FileStamp link;
+  FileStamp target;
+  friend bool operator==(const HostZoneSource&, const HostZoneSource&) = default;
+};
+
+HostZoneSource hostZoneSource() {
+  HostZoneSource source;
+  if (const char* tz = std::getenv("TZ")) source.tz = tz;
+  struct stat st {};
+  if (::lstat("/etc/localtime", &st) == 0) source.link = stampOf(st);
+  if (::stat("/etc/localtime", &st) == 0) source.target = stampOf(st);
+  return source;
+}
+
+// The host zone as ICU detects it. Detecting it reads and parses the zone's
+// data, so the zone is kept while what it was detected from stays the same;
+// `generation` tells one detected zone from the next.
+struct HostZone {
+  HostZoneSource source;
+  std::unique_ptr<icu::TimeZone> zone;
+  std::uint64_t generation = 0;
+};
+
+// Calls with the zone mutex held.
+const HostZone& hostZone() {
+  static HostZone* host = new HostZone();
+  HostZoneSource source = hostZoneSource();
+  if (!host->zone || !(source == host->source)) {
+    host->zone.reset(icu::TimeZone::detectHostTimeZone());
+    host->source = std::move(source);
+    ++host->generation;
+  }
+  return *host;
+}
+
+// Which zone a calendar was last given: the host zone of a generation, or a
+// fixed offset.
+struct ZoneKey {
+  bool autoupdating = false;
+  int offset = 0;
+  std::uint64_t generation = 0;
+  friend bool operator==(const ZoneKey&, const ZoneKey&) = default;
+};
+
+// Gives the calendar the zone unless it has it already.
+void setZone(icu::Calendar& calendar, std::optional<ZoneKey>& has, const TimeZone& zone) {
   if (!zone.isAutoupdating()) {
+    ZoneKey key{false, zone.secondsFromGMT(), 0};
+    if (has == key) return;
     // Named as the platform names a zone of a fixed offset ("GMT-0330"), so
     // that ICU writes the offset and not the name of some zone.
     int offset = zone.secondsFromGMT();
@@ -44,13 +115,19 @@ std::unique_ptr<icu::TimeZone> icuZone(const TimeZone& zone) {
     char id[32];
     std::snprintf(id, sizeof id, "GMT%c%02d%02d", offset < 0 ? '-' : '+', minutes / 60,
                   minutes % 60);
-    return std::make_unique<icu::SimpleTimeZone>(
-        offset * 1000, icu::UnicodeString(offset == 0 ? "GMT" : id, -1, US_INV));
+    calendar.adoptTimeZone(new icu::SimpleTimeZone(
+        offset * 1000, icu::UnicodeString(offset == 0 ? "GMT" : id, -1, US_INV)));
+    has = key;
+    return;
   }
-  // ICU reads TZ (or /etc/localtime) again here, through the C library's
-  // zone state, which other threads may be changing with tzset().
+  // ICU reads TZ (or /etc/localtime) through the C library's zone state,
+  // which other threads may be changing with tzset().
   std::lock_guard<std::mutex> lock(zoneMutex());
-  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
+  const HostZone& host = hostZone();
+  ZoneKey key{true, 0, host.generation};
+  if (has == key || !host.zone) return;
+  calendar.setTimeZone(*host.zone);
+  has = key;
 }
 
 icu::DateFormat::EStyle icuStyle(DateFormatterStyle style) {
@@ -89,6 +166,16 @@ std::string stylePattern(DateFormatterStyle style, bool datePart, const Locale& 
 struct IcuFormatter {
   std::unique_ptr<icu::SimpleDateFormat> format;
   std::unique_ptr<icu::Calendar> calendar;
+  std::optional<ZoneKey> zone;  // the calendar's
+  // The last text made: the text depends on nothing but the pattern, the
+  // locale, the zone and the whole second, and reports come in bursts
+  // within one second.
+  struct Text {
+    ZoneKey zone;
+    double seconds = 0;
+    std::string text;
+  };
+  std::optional<Text> last;
 };
 
 IcuFormatter* icuFormatter(const std::string& pattern, const Locale& locale) {
@@ -159,7 +246,9 @@ std::optional<std::string> DateFormatter::stringFromDate(const Date& date) const
   IcuFormatter* formatter = icuFormatter(pattern_, locale_);
   if (formatter == nullptr) return std::nullopt;
   icu::Calendar& calendar = *formatter->calendar;
-  calendar.adoptTimeZone(icuZone(zone_).release());
+  setZone(calendar, formatter->zone, zone_);
+  const std::optional<IcuFormatter::Text>& last = formatter->last;
+  if (last && formatter->zone == last->zone && last->seconds == seconds) return last->text;
   UErrorCode status = U_ZERO_ERROR;
   calendar.setTime(seconds * 1000.0, status);
   std::int32_t era = calendar.get(UCAL_ERA, status);
@@ -168,7 +257,9 @@ std::optional<std::string> DateFormatter::stringFromDate(const Date& date) const
   icu::UnicodeString text;
   icu::FieldPosition position;
   formatter->format->format(calendar, text, position);
-  return utf8(text);
+  if (!formatter->zone) return utf8(text);
+  formatter->last = IcuFormatter::Text{*formatter->zone, seconds, utf8(text)};
+  return formatter->last->text;
 }
 
 }  // namespace core

@@ -86,6 +86,39 @@ TEST_F(DateTest, FollowsZoneChangesOfTheSameFormatter) {
   EXPECT_EQ(f.stringFromDate(Date()), "12/31/1969 16:00:00 PST");
 }
 
+// The zone is detected again and the text made again whenever the zone,
+// TZ or the second differs from the text before, also between formatters
+// of one pattern.
+TEST_F(DateTest, RepeatedDatesFollowEveryZoneChange) {
+  DateFormatter current;
+  current.setDateFormat(kStamp);
+  DateFormatter fixed;
+  fixed.setDateFormat(kStamp);
+  fixed.setTimeZone(TimeZone::forSecondsFromGMT(3600));
+  struct Step {
+    const char* tz;
+    const DateFormatter* formatter;
+    double seconds;
+    const char* text;
+  } steps[] = {
+      {"UTC", &current, 0, "01/01/1970 00:00:00 UTC"},
+      {"UTC", &current, 0.5, "01/01/1970 00:00:00 UTC"},
+      {"UTC", &fixed, 0, "01/01/1970 01:00:00 GMT+1"},
+      {"UTC", &current, 0, "01/01/1970 00:00:00 UTC"},
+      {"America/Los_Angeles", &current, 0, "12/31/1969 16:00:00 PST"},
+      {"America/Los_Angeles", &current, 1, "12/31/1969 16:00:01 PST"},
+      {"Europe/Berlin", &current, 1, "01/01/1970 01:00:01 GMT+1"},
+      {"UTC", &current, 1, "01/01/1970 00:00:01 UTC"},
+      {"UTC", &fixed, 1, "01/01/1970 01:00:01 GMT+1"},
+  };
+  for (const Step& step : steps) {
+    zone(step.tz);
+    EXPECT_EQ(step.formatter->stringFromDate(Date::fromTimeIntervalSince1970(step.seconds)),
+              step.text)
+        << step.tz << " " << step.seconds;
+  }
+}
+
 TEST_F(DateTest, OutOfRangeDatesHaveNoText) {
   zone("UTC");
   for (double ms : {1e20, -1e20, std::nan(""), std::numeric_limits<double>::infinity(),
