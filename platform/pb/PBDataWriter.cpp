@@ -10,16 +10,6 @@ void PBDataWriter::grow(std::size_t count) {
 
 namespace pb_detail {
 
-void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length,
-                     std::uint32_t field) {
-  std::uint8_t* out = writer.reserve(kPBWriterSlack + length);
-  std::size_t n = 0;
-  if (field != kPBPackedValue) n = PBEncodeVarint(out, key(field, kLengthDelimited));
-  n += PBEncodeVarint(out + n, length);
-  if (length > 0) std::memcpy(out + n, bytes, length);
-  writer.advance(n + length);
-}
-
 inline std::size_t sizeOfValue(std::uint32_t value) {
   return PBVarintSize32(value);
 }
@@ -27,47 +17,79 @@ inline std::size_t sizeOfValue(std::uint64_t value) {
   return PBVarintSize(value);
 }
 
+// The values are encoded through a local pointer that nothing else can
+// change, so it stays in a register across the stores.
+template <typename T, typename Wire>
+std::uint8_t* rawPackedRun(std::uint8_t* out, const T* values, std::uint64_t count,
+                           std::size_t runSize, std::uint32_t field, Wire wire) {
+  out = PBRawWriteVarint(rawKey(out, field, kLengthDelimited), runSize);
+  for (std::uint64_t i = 0; i < count; ++i) out = PBRawWriteVarint(out, wire(values[i]));
+  return out;
+}
+
 // The run's length is counted first, so that the key and length go straight
-// in front of the values. The values are encoded through a local pointer: a
-// store through a byte pointer could change the writer's own fields, so
-// writing each value through the writer would read them again after every
-// byte.
+// in front of the values.
 template <typename T, typename Wire>
 void writePackedRun(PBDataWriter& writer, const T* values, std::uint64_t count, std::uint32_t field,
                     Wire wire) {
   std::size_t run = 0;
   for (std::uint64_t i = 0; i < count; ++i) run += sizeOfValue(wire(values[i]));
-  std::uint8_t* const start = writer.reserve(kPBWriterSlack + run);
-  std::uint8_t* out = start;
-  out += PBEncodeVarint(out, key(field, kLengthDelimited));
-  out += PBEncodeVarint(out, run);
-  for (std::uint64_t i = 0; i < count; ++i) out += PBEncodeVarint(out, wire(values[i]));
-  writer.advance(static_cast<std::size_t>(out - start));
+  writeWithin(writer, run, [&](std::uint8_t* out) {
+    return rawPackedRun(out, values, count, run, field, wire);
+  });
 }
+
+// Each value's wire form, as lambdas so that the run loops inline them.
+constexpr auto sameUint32 = [](std::uint32_t v) { return v; };
+constexpr auto sameUint64 = [](std::uint64_t v) { return v; };
+constexpr auto zigZag = [](std::int32_t v) { return PBEncodeZigZag32(v); };
+constexpr auto signExtended = [](std::int32_t v) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+};
 
 }  // namespace pb_detail
 
+std::uint8_t* PBRawWritePackedUint32(std::uint8_t* out, const std::uint32_t* values,
+                                     std::uint64_t count, std::size_t runSize,
+                                     std::uint32_t field) {
+  return pb_detail::rawPackedRun(out, values, count, runSize, field, pb_detail::sameUint32);
+}
+
+std::uint8_t* PBRawWritePackedUint64(std::uint8_t* out, const std::uint64_t* values,
+                                     std::uint64_t count, std::size_t runSize,
+                                     std::uint32_t field) {
+  return pb_detail::rawPackedRun(out, values, count, runSize, field, pb_detail::sameUint64);
+}
+
+std::uint8_t* PBRawWritePackedSint32(std::uint8_t* out, const std::int32_t* values,
+                                     std::uint64_t count, std::size_t runSize,
+                                     std::uint32_t field) {
+  return pb_detail::rawPackedRun(out, values, count, runSize, field, pb_detail::zigZag);
+}
+
+std::uint8_t* PBRawWritePackedInt32(std::uint8_t* out, const std::int32_t* values,
+                                    std::uint64_t count, std::size_t runSize, std::uint32_t field) {
+  return pb_detail::rawPackedRun(out, values, count, runSize, field, pb_detail::signExtended);
+}
+
 void PBDataWriterWritePackedUint32(PBDataWriter& writer, const std::uint32_t* values,
                                    std::uint64_t count, std::uint32_t field) {
-  pb_detail::writePackedRun(writer, values, count, field, [](std::uint32_t v) { return v; });
+  pb_detail::writePackedRun(writer, values, count, field, pb_detail::sameUint32);
 }
 
 void PBDataWriterWritePackedUint64(PBDataWriter& writer, const std::uint64_t* values,
                                    std::uint64_t count, std::uint32_t field) {
-  pb_detail::writePackedRun(writer, values, count, field, [](std::uint64_t v) { return v; });
+  pb_detail::writePackedRun(writer, values, count, field, pb_detail::sameUint64);
 }
 
 void PBDataWriterWritePackedSint32(PBDataWriter& writer, const std::int32_t* values,
                                    std::uint64_t count, std::uint32_t field) {
-  pb_detail::writePackedRun(writer, values, count, field,
-                            [](std::int32_t v) { return PBEncodeZigZag32(v); });
+  pb_detail::writePackedRun(writer, values, count, field, pb_detail::zigZag);
 }
 
 void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* values,
                                   std::uint64_t count, std::uint32_t field) {
-  pb_detail::writePackedRun(writer, values, count, field, [](std::int32_t v) {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
-  });
+  pb_detail::writePackedRun(writer, values, count, field, pb_detail::signExtended);
 }
 
 void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,

@@ -102,13 +102,6 @@ inline std::uint64_t key(std::uint32_t field, std::uint8_t type) {
   return (static_cast<std::uint64_t>(field) << 3) | type;
 }
 
-inline void writeVarintField(PBDataWriter& writer, std::uint64_t value, std::uint32_t field) {
-  std::uint8_t* out = writer.reserve(kPBWriterSlack);
-  std::size_t n = 0;
-  if (field != kPBPackedValue) n = PBEncodeVarint(out, key(field, kVarint));
-  writer.advance(n + PBEncodeVarint(out + n, value));
-}
-
 inline std::size_t sizeOfKey(std::uint32_t field, std::uint8_t type) {
   return field != kPBPackedValue ? PBVarintSize(key(field, type)) : 0;
 }
@@ -121,41 +114,137 @@ inline std::size_t sizeOfVarint32Field(std::uint32_t value, std::uint32_t field)
   return sizeOfKey(field, kVarint) + PBVarintSize32(value);
 }
 
-void writeBytesField(PBDataWriter& writer, const void* bytes, std::size_t length,
-                     std::uint32_t field);
-
 inline std::size_t sizeOfBytesField(std::size_t length, std::uint32_t field) {
   return sizeOfKey(field, kLengthDelimited) + PBVarintSize(length) + length;
 }
 
 }  // namespace pb_detail
 
+// ---- Writing into a buffer sized ahead ----
+//
+// The PBRawWrite... writers write at `out` without asking for room and
+// answer where the next byte goes. Their caller has counted the bytes with
+// the PBSizeOf... counterparts and holds kPBRawSlack bytes more: a varint of
+// one byte stores two (see PBEncodeVarint).
+inline constexpr std::size_t kPBRawSlack = 1;
+
+inline std::uint8_t* PBRawWriteVarint(std::uint8_t* out, std::uint64_t value) {
+  return out + PBEncodeVarint(out, value);
+}
+
+namespace pb_detail {
+
+inline std::uint8_t* rawKey(std::uint8_t* out, std::uint32_t field, std::uint8_t type) {
+  return field != kPBPackedValue ? PBRawWriteVarint(out, key(field, type)) : out;
+}
+
+inline std::uint8_t* rawVarintField(std::uint8_t* out, std::uint64_t value, std::uint32_t field) {
+  return PBRawWriteVarint(rawKey(out, field, kVarint), value);
+}
+
+inline std::uint8_t* rawBytesField(std::uint8_t* out, const void* bytes, std::size_t length,
+                                   std::uint32_t field) {
+  out = PBRawWriteVarint(rawKey(out, field, kLengthDelimited), length);
+  if (length > 0) std::memcpy(out, bytes, length);
+  return out + length;
+}
+
+}  // namespace pb_detail
+
+// ZigZag encoding of a signed 32-bit value.
+inline std::uint32_t PBEncodeZigZag32(std::int32_t value) {
+  const auto n = static_cast<std::uint32_t>(value);
+  return (n << 1) ^ (0u - (n >> 31));
+}
+
+inline std::uint8_t* PBRawWriteUint32Field(std::uint8_t* out, std::uint32_t value,
+                                           std::uint32_t field) {
+  return pb_detail::rawVarintField(out, value, field);
+}
+inline std::uint8_t* PBRawWriteUint64Field(std::uint8_t* out, std::uint64_t value,
+                                           std::uint32_t field) {
+  return pb_detail::rawVarintField(out, value, field);
+}
+// Negative values take ten bytes, sign-extended to 64 bits as protobuf's int32.
+inline std::uint8_t* PBRawWriteInt32Field(std::uint8_t* out, std::int32_t value,
+                                          std::uint32_t field) {
+  return pb_detail::rawVarintField(
+      out, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), field);
+}
+inline std::uint8_t* PBRawWriteSint32Field(std::uint8_t* out, std::int32_t value,
+                                           std::uint32_t field) {
+  return pb_detail::rawVarintField(out, PBEncodeZigZag32(value), field);
+}
+inline std::uint8_t* PBRawWriteBOOLField(std::uint8_t* out, bool value, std::uint32_t field) {
+  return pb_detail::rawVarintField(out, value ? 1 : 0, field);
+}
+inline std::uint8_t* PBRawWriteDataField(std::uint8_t* out, const core::Data& value,
+                                         std::uint32_t field) {
+  return pb_detail::rawBytesField(out, value.data(), value.size(), field);
+}
+inline std::uint8_t* PBRawWriteStringField(std::uint8_t* out, const core::Text& value,
+                                           std::uint32_t field) {
+  return pb_detail::rawBytesField(out, value.data(), value.size(), field);
+}
+
+// A packed run under its key and length, `runSize` being the bytes of its
+// values as the PBSizeOf... counterparts count them.
+std::uint8_t* PBRawWritePackedUint32(std::uint8_t* out, const std::uint32_t* values,
+                                     std::uint64_t count, std::size_t runSize, std::uint32_t field);
+std::uint8_t* PBRawWritePackedUint64(std::uint8_t* out, const std::uint64_t* values,
+                                     std::uint64_t count, std::size_t runSize, std::uint32_t field);
+std::uint8_t* PBRawWritePackedSint32(std::uint8_t* out, const std::int32_t* values,
+                                     std::uint64_t count, std::size_t runSize, std::uint32_t field);
+std::uint8_t* PBRawWritePackedInt32(std::uint8_t* out, const std::int32_t* values,
+                                    std::uint64_t count, std::size_t runSize, std::uint32_t field);
+
+// ---- Writing through a PBDataWriter, which grows as it goes ----
+
+namespace pb_detail {
+
+// Asks for room for the largest key and varint, then writes raw.
+template <typename Write>
+void writeWithin(PBDataWriter& writer, std::size_t length, Write write) {
+  std::uint8_t* const out = writer.reserve(kPBWriterSlack + length);
+  writer.advance(static_cast<std::size_t>(write(out) - out));
+}
+
+}  // namespace pb_detail
+
 inline void PBDataWriterWriteUint32Field(PBDataWriter& writer, std::uint32_t value,
                                          std::uint32_t field) {
-  pb_detail::writeVarintField(writer, value, field);
+  pb_detail::writeWithin(
+      writer, 0, [&](std::uint8_t* out) { return PBRawWriteUint32Field(out, value, field); });
 }
 inline void PBDataWriterWriteUint64Field(PBDataWriter& writer, std::uint64_t value,
                                          std::uint32_t field) {
-  pb_detail::writeVarintField(writer, value, field);
+  pb_detail::writeWithin(
+      writer, 0, [&](std::uint8_t* out) { return PBRawWriteUint64Field(out, value, field); });
 }
-// Negative values take ten bytes, sign-extended to 64 bits as protobuf's int32.
 inline void PBDataWriterWriteInt32Field(PBDataWriter& writer, std::int32_t value,
                                         std::uint32_t field) {
-  pb_detail::writeVarintField(writer, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)),
-                              field);
+  pb_detail::writeWithin(
+      writer, 0, [&](std::uint8_t* out) { return PBRawWriteInt32Field(out, value, field); });
 }
 inline void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t value,
-                                         std::uint32_t field);
+                                         std::uint32_t field) {
+  pb_detail::writeWithin(
+      writer, 0, [&](std::uint8_t* out) { return PBRawWriteSint32Field(out, value, field); });
+}
 inline void PBDataWriterWriteBOOLField(PBDataWriter& writer, bool value, std::uint32_t field) {
-  pb_detail::writeVarintField(writer, value ? 1 : 0, field);
+  pb_detail::writeWithin(writer, 0,
+                         [&](std::uint8_t* out) { return PBRawWriteBOOLField(out, value, field); });
 }
 inline void PBDataWriterWriteDataField(PBDataWriter& writer, const core::Data& value,
                                        std::uint32_t field) {
-  pb_detail::writeBytesField(writer, value.data(), value.size(), field);
+  pb_detail::writeWithin(writer, value.size(),
+                         [&](std::uint8_t* out) { return PBRawWriteDataField(out, value, field); });
 }
 inline void PBDataWriterWriteStringField(PBDataWriter& writer, const core::Text& value,
                                          std::uint32_t field) {
-  pb_detail::writeBytesField(writer, value.data(), value.size(), field);
+  pb_detail::writeWithin(writer, value.size(), [&](std::uint8_t* out) {
+    return PBRawWriteStringField(out, value, field);
+  });
 }
 
 // Key, length and the message's writeTo output.
@@ -167,17 +256,6 @@ void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,
 // length.
 void PBDataWriterPlaceMark(PBDataWriter& writer, PBDataWriterMark* mark, std::uint32_t field);
 void PBDataWriterRecallMark(PBDataWriter& writer, const PBDataWriterMark* mark);
-
-// ZigZag encoding of a signed 32-bit value.
-inline std::uint32_t PBEncodeZigZag32(std::int32_t value) {
-  const auto n = static_cast<std::uint32_t>(value);
-  return (n << 1) ^ (0u - (n >> 31));
-}
-
-inline void PBDataWriterWriteSint32Field(PBDataWriter& writer, std::int32_t value,
-                                         std::uint32_t field) {
-  pb_detail::writeVarintField(writer, PBEncodeZigZag32(value), field);
-}
 
 // A packed run of repeated values under one key and length, each value as
 // the field writer of its type writes it.
