@@ -64,14 +64,16 @@ struct PBDataWriterMark {
 };
 
 inline std::size_t PBVarintSize(std::uint64_t value) {
-  // Seven bits a byte; 0 takes one byte.
-  return static_cast<std::size_t>(64 - __builtin_clzll(value | 1) + 6) / 7;
+  // Seven bits a byte; 0 takes one byte. For every bit index below 64,
+  // (index * 9 + 73) / 64 is index / 7 + 1, without a division.
+  const int index = 63 ^ __builtin_clzll(value | 1);
+  return static_cast<std::size_t>(index * 9 + 73) / 64;
 }
-// The same for a 32-bit value, counted by comparisons alone so that a loop
-// over an array of them runs on vector instructions.
-inline std::size_t PBVarintSize32(std::uint32_t value) {
-  return 1 + std::size_t{value >= (1u << 7)} + std::size_t{value >= (1u << 14)} +
-         std::size_t{value >= (1u << 21)} + std::size_t{value >= (1u << 28)};
+// The same for a 32-bit value, counted by comparisons alone in 32 bits so
+// that a loop over an array of them runs on vector instructions.
+inline std::uint32_t PBVarintSize32(std::uint32_t value) {
+  return 1 + std::uint32_t{value >= (1u << 7)} + std::uint32_t{value >= (1u << 14)} +
+         std::uint32_t{value >= (1u << 21)} + std::uint32_t{value >= (1u << 28)};
 }
 
 // Appends one varint at `out`; the number of bytes written (at most ten).
@@ -108,10 +110,6 @@ inline std::size_t sizeOfKey(std::uint32_t field, std::uint8_t type) {
 
 inline std::size_t sizeOfVarintField(std::uint64_t value, std::uint32_t field) {
   return sizeOfKey(field, kVarint) + PBVarintSize(value);
-}
-
-inline std::size_t sizeOfVarint32Field(std::uint32_t value, std::uint32_t field) {
-  return sizeOfKey(field, kVarint) + PBVarintSize32(value);
 }
 
 inline std::size_t sizeOfBytesField(std::size_t length, std::uint32_t field) {
@@ -270,7 +268,7 @@ void PBDataWriterWritePackedInt32(PBDataWriter& writer, const std::int32_t* valu
 
 // The bytes each writer above writes for the same arguments.
 inline std::size_t PBSizeOfUint32Field(std::uint32_t value, std::uint32_t field) {
-  return pb_detail::sizeOfVarint32Field(value, field);
+  return pb_detail::sizeOfVarintField(value, field);
 }
 inline std::size_t PBSizeOfUint64Field(std::uint64_t value, std::uint32_t field) {
   return pb_detail::sizeOfVarintField(value, field);
@@ -280,7 +278,7 @@ inline std::size_t PBSizeOfInt32Field(std::int32_t value, std::uint32_t field) {
                                       field);
 }
 inline std::size_t PBSizeOfSint32Field(std::int32_t value, std::uint32_t field) {
-  return pb_detail::sizeOfVarint32Field(PBEncodeZigZag32(value), field);
+  return pb_detail::sizeOfVarintField(PBEncodeZigZag32(value), field);
 }
 inline std::size_t PBSizeOfBOOLField(bool, std::uint32_t field) {
   return pb_detail::sizeOfVarintField(1, field);
@@ -292,6 +290,11 @@ inline std::size_t PBSizeOfStringField(const core::Text& value, std::uint32_t fi
   return pb_detail::sizeOfBytesField(value.size(), field);
 }
 std::size_t PBSizeOfSubmessage(const PBCodable& message, std::uint32_t field);
+// The bytes of the values of a packed run, without its key and length.
+std::size_t PBSizeOfPackedUint32Values(const std::uint32_t* values, std::uint64_t count);
+std::size_t PBSizeOfPackedUint64Values(const std::uint64_t* values, std::uint64_t count);
+std::size_t PBSizeOfPackedSint32Values(const std::int32_t* values, std::uint64_t count);
+std::size_t PBSizeOfPackedInt32Values(const std::int32_t* values, std::uint64_t count);
 // A packed run of `runSize` bytes under its key and length.
 inline std::size_t PBSizeOfPackedRun(std::size_t runSize, std::uint32_t field) {
   return pb_detail::sizeOfBytesField(runSize, field);

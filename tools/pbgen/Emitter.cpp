@@ -507,13 +507,16 @@ void writer(std::ostringstream& o, const Message& m) {
   o << "void " << C << "::writeTo(PBDataWriter& writer) const {\n";
   o << "  countAndWrite(writer);\n";
   o << "}\n\n";
-  o << "std::uint8_t* " << C << "::writeCounted(std::uint8_t* out) const {\n";
+  // The bytes never overlap the message, and the has bits are read once:
+  // neither is read again after each store through `out`.
+  o << "std::uint8_t* " << C << "::writeCounted(std::uint8_t* __restrict out) const {\n";
+  if (m.hasBitCount > 0) o << "  const auto has = _has;\n";
   for (const Field* fp : m.byNumber()) {
     const Field& f = *fp;
     const std::string s = "_" + f.property;
     const std::string n = std::to_string(f.number);
     if (isOptionalScalar(f)) {
-      o << "  if (_has.test(" << f.hasBit << ")) out = " << rawWriterFunction(f) << "(out, " << s
+      o << "  if (has.test(" << f.hasBit << ")) out = " << rawWriterFunction(f) << "(out, " << s
         << ", " << n << ");\n";
     } else if (!f.repeated && f.kind == Field::Kind::Message) {
       o << "  if (" << s << ") out = writeSubmessage(out, *" << s << ", " << n << ");\n";
@@ -545,6 +548,13 @@ std::string sizeFunction(const Field& f) {
   return "PBSizeOf" + writerFunction(f).substr(std::string("PBDataWriterWrite").size());
 }
 
+// The size counterpart of a packed-run writer, for its values alone:
+// PBDataWriterWritePackedX -> PBSizeOfPackedXValues.
+std::string packedSizeFunction(const Field& f) {
+  return "PBSizeOf" + packedWriterFunction(f).substr(std::string("PBDataWriterWrite").size()) +
+         "Values";
+}
+
 // What writeCounted writes, counted field by field in the same order; the
 // message's size and each packed run's are remembered for it.
 void byteSize(std::ostringstream& o, const Message& m) {
@@ -568,10 +578,8 @@ void byteSize(std::ostringstream& o, const Message& m) {
       o << "  }\n";
     } else if (f.packed) {
       o << "  if (" << s << ".count > 0) {\n";
-      o << "    std::size_t run = 0;\n";
-      o << "    for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
-      o << "      run += " << sizeFunction(f) << "(" << s << ".list[i], kPBPackedValue);\n";
-      o << "    }\n";
+      o << "    const std::size_t run = " << packedSizeFunction(f) << "(" << s << ".list, " << s
+        << ".count);\n";
       o << "    size += PBSizeOfPackedRun(" << s << "Run.remember(run), " << n << ");\n";
       o << "  }\n";
     } else {
