@@ -54,7 +54,7 @@ std::uint8_t* rawPackedRun(std::uint8_t* out, const T* values, std::uint64_t cou
     for (std::uint64_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(wire(values[i]));
     return out + count;
   }
-  for (std::uint64_t i = 0; i < count; ++i) out = PBRawWriteVarint(out, wire(values[i]));
+  for (std::uint64_t i = 0; i < count; ++i) out += PBEncodeVarint(out, wire(values[i]));
   return out;
 }
 

@@ -66,8 +66,8 @@ struct PBDataWriterMark {
 inline std::size_t PBVarintSize(std::uint64_t value) {
   // Seven bits a byte; 0 takes one byte. For every bit index below 64,
   // (index * 9 + 73) / 64 is index / 7 + 1, without a division.
-  const int index = 63 ^ __builtin_clzll(value | 1);
-  return static_cast<std::size_t>(index * 9 + 73) / 64;
+  const auto index = static_cast<std::size_t>(63 ^ __builtin_clzll(value | 1));
+  return (index * 9 + 73) / 64;
 }
 // The same for a 32-bit value, counted by comparisons alone in 32 bits so
 // that a loop over an array of them runs on vector instructions.
@@ -80,7 +80,7 @@ inline std::uint32_t PBVarintSize32(std::uint32_t value) {
 // `out` must have room for two bytes even when one is written: values below
 // 2^14 are written without a branch on their length.
 inline std::size_t PBEncodeVarint(std::uint8_t* out, std::uint64_t value) {
-  if (value < 0x4000) {
+  if (value < 0x4000) [[likely]] {
     const std::size_t two = value >= 0x80 ? 1 : 0;
     out[0] = static_cast<std::uint8_t>(value | (two << 7));
     out[1] = static_cast<std::uint8_t>(value >> 7);
@@ -126,7 +126,14 @@ inline std::size_t sizeOfBytesField(std::size_t length, std::uint32_t field) {
 // one byte stores two (see PBEncodeVarint).
 inline constexpr std::size_t kPBRawSlack = 1;
 
+// A single value's length follows from a branch, which the processor
+// predicts, so that the next field's bytes need not wait for the
+// arithmetic; runs of values that vary take PBEncodeVarint's form.
 inline std::uint8_t* PBRawWriteVarint(std::uint8_t* out, std::uint64_t value) {
+  if (value < 0x80) [[likely]] {
+    *out = static_cast<std::uint8_t>(value);
+    return out + 1;
+  }
   return out + PBEncodeVarint(out, value);
 }
 
