@@ -126,10 +126,6 @@ void PBDataWriterWriteSubmessage(PBDataWriter& writer, const PBCodable& message,
   PBDataWriterRecallMark(writer, &mark);
 }
 
-std::size_t PBSizeOfSubmessage(const PBCodable& message, std::uint32_t field) {
-  return pb_detail::sizeOfBytesField(message.byteSize(), field);
-}
-
 void PBDataWriterPlaceMark(PBDataWriter& writer, PBDataWriterMark* mark, std::uint32_t field) {
   std::uint8_t* out = writer.reserve(11);
   std::size_t n = PBEncodeVarint(out, pb_detail::key(field, pb_detail::kLengthDelimited));

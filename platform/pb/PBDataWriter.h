@@ -1,11 +1,13 @@
 #pragma once
-// The writer of the protobuf wire format that generated messages use.
+// The writers of the protobuf wire format that generated messages use.
 //
-// Every field writer takes the writer, the value and the field number; the
-// field number kPBPackedValue writes the value alone, without a key, as the
-// values inside a packed run are written. Each writer has a PBSizeOf...
-// counterpart giving the number of bytes it writes, so that a message can
-// size its buffer once before it is written.
+// Every field writer takes where it writes (a PBDataWriter, which grows as
+// it goes, or for the PBRawWrite... writers a pointer into a buffer sized
+// ahead), the value and the field number; the field number kPBPackedValue
+// writes the value alone, without a key, as the values inside a packed run
+// are written. Each writer has a PBSizeOf... counterpart giving the number
+// of bytes it writes, so that a message can size its buffer once and then
+// be written without a room check.
 
 #include <cstddef>
 #include <cstdint>
@@ -122,8 +124,8 @@ inline std::size_t sizeOfBytesField(std::size_t length, std::uint32_t field) {
 //
 // The PBRawWrite... writers write at `out` without asking for room and
 // answer where the next byte goes. Their caller has counted the bytes with
-// the PBSizeOf... counterparts and holds kPBRawSlack bytes more: a varint of
-// one byte stores two (see PBEncodeVarint).
+// the PBSizeOf... counterparts and holds kPBRawSlack bytes more: inside a
+// packed run a varint of one byte stores two (see PBEncodeVarint).
 inline constexpr std::size_t kPBRawSlack = 1;
 
 // A single value's length follows from a branch, which the processor
@@ -296,7 +298,6 @@ inline std::size_t PBSizeOfDataField(const core::Data& value, std::uint32_t fiel
 inline std::size_t PBSizeOfStringField(const core::Text& value, std::uint32_t field) {
   return pb_detail::sizeOfBytesField(value.size(), field);
 }
-std::size_t PBSizeOfSubmessage(const PBCodable& message, std::uint32_t field);
 // The bytes of the values of a packed run, without its key and length.
 std::size_t PBSizeOfPackedUint32Values(const std::uint32_t* values, std::uint64_t count);
 std::size_t PBSizeOfPackedUint64Values(const std::uint64_t* values, std::uint64_t count);
