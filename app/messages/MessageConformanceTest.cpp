@@ -67,6 +67,29 @@ TEST_P(MessageConformanceTest, ByteSizeCountsWhatWriteToWrites) {
   }
 }
 
+// byteSize() remembers the sizes it counts for the writer that follows; a
+// message changed after it was encoded must be counted and written anew,
+// down to its submessages and packed runs.
+TEST_P(MessageConformanceTest, EncodedAgainAfterAChangeGivesTheNewBytes) {
+  const auto m = messageClass_->create();
+  EXPECT_EQ(m->data(), core::Data{});
+  ASSERT_TRUE(fillForTest(*m));
+  EXPECT_EQ(m->data(), filled()->data());
+
+  // Merging a filled message in grows the repeated fields, those of the
+  // submessages included, in place.
+  m->byteSize();
+  m->mergeFrom(*filled());
+  const core::Data grown = m->data();
+  EXPECT_EQ(grown, m->copyCodable()->data());
+  PBDataWriter writer;
+  m->writeTo(writer);
+  EXPECT_EQ(writer.data(), grown);
+  const auto back = messageClass_->fromData(grown);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->isEqual(*m));
+}
+
 TEST_P(MessageConformanceTest, CopiesAreEqualAndHashAlike) {
   const auto m = filled();
   const auto copy = m->copyCodable();

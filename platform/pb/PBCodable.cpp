@@ -1,5 +1,7 @@
 #include "platform/pb/PBCodable.h"
 
+#include <cstring>
+
 #include "platform/core/Format.h"
 
 std::string PBCodable::baseDescription() const {
@@ -17,10 +19,24 @@ std::size_t PBCodable::byteSize() const {
 }
 
 core::Data PBCodable::data() const {
-  // The writers ask for room for a whole key and varint before they know
-  // how many bytes they write; the slack keeps the last of them from growing
-  // the buffer.
-  PBDataWriter writer(byteSize() + kPBWriterSlack);
+  const std::size_t size = byteSize();
+  if (size == 0) return {};
+  core::Data bytes(size + kPBRawSlack);
+  writeCounted(bytes.data());
+  bytes.resize(size);
+  return bytes;
+}
+
+std::uint8_t* PBCodable::writeCounted(std::uint8_t* out) const {
+  PBDataWriter writer;
   writeTo(writer);
-  return writer.takeData();
+  const std::size_t size = writer.size();
+  if (size > 0) std::memcpy(out, writer.data().data(), size);
+  return out + size;
+}
+
+void PBCodable::countAndWrite(PBDataWriter& writer) const {
+  const std::size_t size = byteSize();
+  writeCounted(writer.reserve(size + kPBRawSlack));
+  writer.advance(size);
 }

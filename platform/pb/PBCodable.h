@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "platform/pb/PBCountedSize.h"
 #include "platform/pb/PBDataReader.h"
 #include "platform/pb/PBDataWriter.h"
 #include "platform/pb/PBRepeated.h"
@@ -81,9 +82,46 @@ class PBCodable {
   virtual std::string description() const;
 
   // The number of bytes that writeTo writes. Generated classes count them
-  // field by field; this one writes the message aside to count them.
+  // field by field, and remember the count (and those of their packed runs)
+  // for the writeCounted that follows; this one writes the message aside to
+  // count them.
   virtual std::size_t byteSize() const;
 
-  // The bytes that writeTo writes, written into one buffer of byteSize().
+  // The bytes that writeTo writes, counted once and written into one buffer
+  // of that size.
   core::Data data() const;
+
+ protected:
+  // Writes the message at `out`, which holds byteSize() + kPBRawSlack bytes,
+  // with the sizes that the byteSize() called just before on this message
+  // (or on one that holds it) remembered; answers where its bytes end.
+  // Generated classes write field by field without asking for room; this one
+  // writes through writeTo and copies.
+  virtual std::uint8_t* writeCounted(std::uint8_t* out) const;
+
+  // What a generated writeTo does: counts once, asks the writer for room
+  // once, writes raw.
+  void countAndWrite(PBDataWriter& writer) const;
+
+  // Keeps the size that byteSize() has just counted; answers it.
+  std::size_t rememberSize(std::size_t size) const { return countedSize_.remember(size); }
+
+  // A submessage's key, length and value, as a field of a generated class
+  // counts and writes it. M is the submessage's own (final) class, so that
+  // neither call goes through the virtual table; its raw writer uses the
+  // size that sizeOfSubmessage has just counted.
+  template <typename M>
+  static std::size_t sizeOfSubmessage(const M& message, std::uint32_t field) {
+    return pb_detail::sizeOfBytesField(message.M::byteSize(), field);
+  }
+  template <typename M>
+  static std::uint8_t* writeSubmessage(std::uint8_t* out, const M& message, std::uint32_t field) {
+    const PBCodable& base = message;
+    out = PBRawWriteVarint(out, pb_detail::key(field, pb_detail::kLengthDelimited));
+    out = PBRawWriteVarint(out, base.countedSize_.counted());
+    return message.M::writeCounted(out);
+  }
+
+ private:
+  PBCountedSize countedSize_;
 };

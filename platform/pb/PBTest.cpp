@@ -365,6 +365,45 @@ TEST(PBDataWriterTest, SizesMatchTheBytesWritten) {
   EXPECT_EQ(PBSizeOfPackedRun(runS, 6), written([&](PBDataWriter& w) {
               PBDataWriterWritePackedSint32(w, signedValues.data(), signedValues.size(), 6);
             }));
+  EXPECT_EQ(PBSizeOfPackedUint32Values(values.data(), values.size()), runU);
+  EXPECT_EQ(PBSizeOfPackedSint32Values(signedValues.data(), signedValues.size()), runS);
+
+  // int32 and uint64 runs, at every varint length step of 64 bits.
+  std::size_t runI = 0;
+  std::size_t runL = 0;
+  std::vector<std::uint64_t> longValues;
+  for (unsigned bits = 0; bits < 64; ++bits) {
+    for (const std::uint64_t v : {(1ull << bits) - 1, 1ull << bits}) {
+      longValues.push_back(v);
+      runL += PBSizeOfUint64Field(v, kPBPackedValue);
+      EXPECT_EQ(PBSizeOfUint64Field(v, 1),
+                written([&](PBDataWriter& w) { PBDataWriterWriteUint64Field(w, v, 1); }))
+          << v;
+    }
+  }
+  for (std::int32_t s : signedValues) runI += PBSizeOfInt32Field(s, kPBPackedValue);
+  EXPECT_EQ(PBSizeOfPackedUint64Values(longValues.data(), longValues.size()), runL);
+  EXPECT_EQ(PBSizeOfPackedInt32Values(signedValues.data(), signedValues.size()), runI);
+  EXPECT_EQ(PBSizeOfPackedRun(runL, 7), written([&](PBDataWriter& w) {
+              PBDataWriterWritePackedUint64(w, longValues.data(), longValues.size(), 7);
+            }));
+  EXPECT_EQ(PBSizeOfPackedRun(runI, 8), written([&](PBDataWriter& w) {
+              PBDataWriterWritePackedInt32(w, signedValues.data(), signedValues.size(), 8);
+            }));
+}
+
+// A run whose values all take one byte is written by a loop of its own.
+TEST(PBDataWriterTest, PackedRunsOfOneBytePerValue) {
+  const std::uint32_t u[] = {0, 1, 127};
+  const std::int32_t s[] = {0, -1, 63, -64};
+  const std::uint64_t l[] = {5, 127};
+  PBDataWriter writer;
+  PBDataWriterWritePackedUint32(writer, u, 3, 1);
+  PBDataWriterWritePackedSint32(writer, s, 4, 2);
+  PBDataWriterWritePackedInt32(writer, s + 2, 1, 3);
+  PBDataWriterWritePackedUint64(writer, l, 2, 4);
+  EXPECT_EQ(writer.data(), (Bytes{0x0A, 0x03, 0x00, 0x01, 0x7F, 0x12, 0x04, 0x00, 0x01, 0x7E, 0x7F,
+                                  0x1A, 0x01, 0x3F, 0x22, 0x02, 0x05, 0x7F}));
 }
 
 TEST(PBDataWriterTest, LongNestedSectionsGetTheirFullLength) {

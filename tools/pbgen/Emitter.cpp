@@ -366,6 +366,7 @@ void fieldStorage(std::ostringstream& o, const Field& f) {
     o << "  std::shared_ptr<PBArray<" << f.messageType->name << ">> " << s << ";\n";
   } else {
     o << "  PBRepeated" << repeatedKind(f) << " " << s << ";\n";
+    if (f.packed) o << "  PBCountedSize " << s << "Run;\n";
   }
 }
 
@@ -414,6 +415,9 @@ std::string classHeader(const Message& m, const EmitOptions& options) {
   if (!m.enums.empty()) o << "\n";
   if (m.hasBitCount > 0) o << "  std::bitset<" << m.hasBitCount << "> _has;\n";
   for (const Field* f : m.byNumber()) fieldStorage(o, *f);
+  // The raw writer, called by the runtime's encoders right after byteSize().
+  o << "\n  friend class PBCodable;\n";
+  o << "  std::uint8_t* writeCounted(std::uint8_t* out) const override;\n";
   o << "};\n\n";
   o << "// Reads fields into the message until the end of the reader's section, an\n";
   o << "// end-group key or an error; YES when it ends without an error.\n";
@@ -554,35 +558,57 @@ void staticReader(std::ostringstream& o, const Message& m) {
   o << "}\n\n";
 }
 
+// The raw counterpart of a field writer: PBDataWriterWriteXField -> PBRawWriteXField.
+std::string rawWriterFunction(const Field& f) {
+  return "PBRawWrite" + writerFunction(f).substr(std::string("PBDataWriterWrite").size());
+}
+
+// The raw counterpart of a packed-run writer.
+std::string rawPackedWriterFunction(const Field& f) {
+  return "PBRawWrite" + packedWriterFunction(f).substr(std::string("PBDataWriterWrite").size());
+}
+
+// writeTo counts once and writes raw; writeCounted writes every field in
+// field-number order through one pointer, with the sizes that byteSize has
+// just remembered.
 void writer(std::ostringstream& o, const Message& m) {
-  o << "void " << m.name << "::writeTo(PBDataWriter& writer) const {\n";
-  if (m.fields.empty()) o << "  static_cast<void>(writer);\n";
+  const std::string& C = m.name;
+  o << "void " << C << "::writeTo(PBDataWriter& writer) const {\n";
+  o << "  countAndWrite(writer);\n";
+  o << "}\n\n";
+  // The bytes never overlap the message, and the has bits are read once:
+  // neither is read again after each store through `out`.
+  o << "std::uint8_t* " << C << "::writeCounted(std::uint8_t* __restrict out) const {\n";
+  if (m.hasBitCount > 0) o << "  const auto has = _has;\n";
   for (const Field* fp : m.byNumber()) {
     const Field& f = *fp;
     const std::string s = "_" + f.property;
     const std::string n = std::to_string(f.number);
     if (isOptionalScalar(f)) {
-      o << "  if (_has.test(" << f.hasBit << ")) " << writerFunction(f) << "(writer, " << s << ", "
-        << n << ");\n";
+      o << "  if (has.test(" << f.hasBit << ")) out = " << rawWriterFunction(f) << "(out, " << s
+        << ", " << n << ");\n";
     } else if (!f.repeated && f.kind == Field::Kind::Message) {
-      o << "  if (" << s << ") PBDataWriterWriteSubmessage(writer, *" << s << ", " << n << ");\n";
+      o << "  if (" << s << ") out = writeSubmessage(out, *" << s << ", " << n << ");\n";
     } else if (!f.repeated) {
-      o << "  if (" << s << ") " << writerFunction(f) << "(writer, *" << s << ", " << n << ");\n";
+      o << "  if (" << s << ") out = " << rawWriterFunction(f) << "(out, *" << s << ", " << n
+        << ");\n";
     } else if (f.kind == Field::Kind::Message) {
       o << "  if (" << s << ") {\n";
-      o << "    for (const auto& element : *" << s << ") {\n";
-      o << "      PBDataWriterWriteSubmessage(writer, *element, " << n << ");\n";
-      o << "    }\n";
+      o << "    for (const auto& element : *" << s << ") out = writeSubmessage(out, *element, " << n
+        << ");\n";
       o << "  }\n";
     } else if (f.packed) {
-      o << "  if (" << s << ".count > 0) " << packedWriterFunction(f) << "(writer, " << s
-        << ".list, " << s << ".count, " << n << ");\n";
+      o << "  if (" << s << ".count > 0) {\n";
+      o << "    out = " << rawPackedWriterFunction(f) << "(out, " << s << ".list, " << s
+        << ".count, " << s << "Run.counted(), " << n << ");\n";
+      o << "  }\n";
     } else {
       o << "  for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
-      o << "    " << writerFunction(f) << "(writer, " << s << ".list[i], " << n << ");\n";
+      o << "    out = " << rawWriterFunction(f) << "(out, " << s << ".list[i], " << n << ");\n";
       o << "  }\n";
     }
   }
+  o << "  return out;\n";
   o << "}\n\n";
 }
 
@@ -591,7 +617,15 @@ std::string sizeFunction(const Field& f) {
   return "PBSizeOf" + writerFunction(f).substr(std::string("PBDataWriterWrite").size());
 }
 
-// What writeTo writes, counted field by field in the same order.
+// The size counterpart of a packed-run writer, for its values alone:
+// PBDataWriterWritePackedX -> PBSizeOfPackedXValues.
+std::string packedSizeFunction(const Field& f) {
+  return "PBSizeOf" + packedWriterFunction(f).substr(std::string("PBDataWriterWrite").size()) +
+         "Values";
+}
+
+// What writeCounted writes, counted field by field in the same order; the
+// message's size and each packed run's are remembered for it.
 void byteSize(std::ostringstream& o, const Message& m) {
   o << "std::size_t " << m.name << "::byteSize() const {\n";
   o << "  std::size_t size = 0;\n";
@@ -603,21 +637,19 @@ void byteSize(std::ostringstream& o, const Message& m) {
       o << "  if (_has.test(" << f.hasBit << ")) size += " << sizeFunction(f) << "(" << s << ", "
         << n << ");\n";
     } else if (!f.repeated && f.kind == Field::Kind::Message) {
-      o << "  if (" << s << ") size += PBSizeOfSubmessage(*" << s << ", " << n << ");\n";
+      o << "  if (" << s << ") size += sizeOfSubmessage(*" << s << ", " << n << ");\n";
     } else if (!f.repeated) {
       o << "  if (" << s << ") size += " << sizeFunction(f) << "(*" << s << ", " << n << ");\n";
     } else if (f.kind == Field::Kind::Message) {
       o << "  if (" << s << ") {\n";
-      o << "    for (const auto& element : *" << s << ") size += PBSizeOfSubmessage(*element, " << n
+      o << "    for (const auto& element : *" << s << ") size += sizeOfSubmessage(*element, " << n
         << ");\n";
       o << "  }\n";
     } else if (f.packed) {
       o << "  if (" << s << ".count > 0) {\n";
-      o << "    std::size_t run = 0;\n";
-      o << "    for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
-      o << "      run += " << sizeFunction(f) << "(" << s << ".list[i], kPBPackedValue);\n";
-      o << "    }\n";
-      o << "    size += PBSizeOfPackedRun(run, " << n << ");\n";
+      o << "    const std::size_t run = " << packedSizeFunction(f) << "(" << s << ".list, " << s
+        << ".count);\n";
+      o << "    size += PBSizeOfPackedRun(" << s << "Run.remember(run), " << n << ");\n";
       o << "  }\n";
     } else {
       o << "  for (std::uint64_t i = 0; i < " << s << ".count; ++i) {\n";
@@ -625,7 +657,7 @@ void byteSize(std::ostringstream& o, const Message& m) {
       o << "  }\n";
     }
   }
-  o << "  return size;\n";
+  o << "  return rememberSize(size);\n";
   o << "}\n\n";
 }
 
