@@ -150,12 +150,84 @@ std::size_t Number::hash() const {
   return std::hash<std::int64_t>{}(v_.i);
 }
 
+void Value::copyFrom(const Value& other) {
+  switch (other.type_) {
+    case Type::Text:
+      new (&u_.text) Text(other.u_.text);
+      break;
+    case Type::Data:
+      new (&u_.data) Data(other.u_.data);
+      break;
+    case Type::Array:
+      new (&u_.array) Array(other.u_.array);
+      break;
+    case Type::Dictionary:
+      new (&u_.dictionary) Dictionary(other.u_.dictionary);
+      break;
+    default:
+      new (&u_.number) Number(other.u_.number);
+  }
+}
+
+void Value::moveFrom(Value& other) noexcept {
+  switch (other.type_) {
+    case Type::Text:
+      new (&u_.text) Text(std::move(other.u_.text));
+      break;
+    case Type::Data:
+      new (&u_.data) Data(std::move(other.u_.data));
+      break;
+    case Type::Array:
+      new (&u_.array) Array(std::move(other.u_.array));
+      break;
+    case Type::Dictionary:
+      new (&u_.dictionary) Dictionary(std::move(other.u_.dictionary));
+      break;
+    default:
+      new (&u_.number) Number(other.u_.number);
+  }
+}
+
+void Value::destroy() noexcept {
+  switch (type_) {
+    case Type::Text:
+      u_.text.~Text();
+      break;
+    case Type::Data:
+      u_.data.~Data();
+      break;
+    case Type::Array:
+      u_.array.~Array();
+      break;
+    case Type::Dictionary:
+      u_.dictionary.~Dictionary();
+      break;
+    default:
+      break;
+  }
+}
+
 bool operator==(const Value& a, const Value& b) {
-  return a.v_ == b.v_;
+  if (a.type_ != b.type_) return false;
+  switch (a.type_) {
+    case Value::Type::Null:
+      return true;
+    case Value::Type::Number:
+      return a.u_.number == b.u_.number;
+    case Value::Type::Text:
+      return a.u_.text == b.u_.text;
+    case Value::Type::Data:
+      return a.u_.data == b.u_.data;
+    case Value::Type::Array:
+      return a.u_.array == b.u_.array;
+    case Value::Type::Dictionary:
+      return a.u_.dictionary == b.u_.dictionary;
+  }
+  return false;
 }
 
 std::size_t Value::hash() const {
-  std::size_t seed = v_.index();
+  std::size_t seed = static_cast<std::size_t>(type_);
   switch (type()) {
     case Type::Null:
       return seed;

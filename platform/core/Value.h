@@ -4,11 +4,13 @@
 // the archive depend on it; dictionaries are keyed by text and iterate in
 // ascending byte order of their keys.
 
+#include <cassert>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +93,11 @@ class Dictionary {
   iterator emplace_hint(const_iterator hint, Args&&... args);
   template <typename... Args>
   std::pair<iterator, bool> try_emplace(std::string_view key, Args&&... args);
+  // Appends an entry whose key is above every key present, its value built
+  // in place from `args`: how a dictionary whose keys are known in order is
+  // built without comparing them. The order is the caller's promise.
+  template <typename... Args>
+  Value& append(std::string_view key, Args&&... args);
   template <typename V>
   std::pair<iterator, bool> insert_or_assign(std::string_view key, V&& value);
 
@@ -153,32 +160,45 @@ class Number {
   } v_;
 };
 
-// One value of the app's data model.
+// One value of the app's data model. Null and numbers are held without any
+// destruction work, so dropping a run of numbers costs no call per value.
 class Value {
  public:
   enum class Type : std::uint8_t { Null, Number, Text, Data, Array, Dictionary };
 
-  Value() = default;  // null
+  Value() {}  // null
   Value(Null) {}
-  Value(const Number& n) : v_(n) {}
-  Value(const Text& t) : v_(t) {}
-  Value(Text&& t) : v_(std::move(t)) {}
+  Value(const Number& n) : type_(Type::Number) { new (&u_.number) Number(n); }
+  Value(const Text& t) : type_(Type::Text) { new (&u_.text) Text(t); }
+  Value(Text&& t) : type_(Type::Text) { new (&u_.text) Text(std::move(t)); }
   Value(const char* t) {  // a null pointer gives the null value
-    if (t != nullptr) v_ = Text(t);
+    if (t != nullptr) {
+      new (&u_.text) Text(t);
+      type_ = Type::Text;
+    }
   }
-  Value(std::string_view t) : v_(Text(t)) {}
-  Value(const Data& d) : v_(d) {}
-  Value(Data&& d) : v_(std::move(d)) {}
-  Value(const Array& a) : v_(a) {}
-  Value(Array&& a) : v_(std::move(a)) {}
-  Value(const Dictionary& d) : v_(d) {}
-  Value(Dictionary&& d) : v_(std::move(d)) {}
+  Value(std::string_view t) : type_(Type::Text) { new (&u_.text) Text(t); }
+  Value(const Data& d) : type_(Type::Data) { new (&u_.data) Data(d); }
+  Value(Data&& d) : type_(Type::Data) { new (&u_.data) Data(std::move(d)); }
+  Value(const Array& a) : type_(Type::Array) { new (&u_.array) Array(a); }
+  Value(Array&& a) : type_(Type::Array) { new (&u_.array) Array(std::move(a)); }
+  Value(const Dictionary& d);
+  Value(Dictionary&& d);
   // Booleans and integers must be wrapped in Number explicitly so that the
   // kind is always chosen on purpose.
   Value(bool) = delete;
   Value(int) = delete;
 
-  Type type() const { return static_cast<Type>(v_.index()); }
+  Value(const Value& other);
+  // A moved-from value keeps its type and holds a moved-from content.
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value() {
+    if (type_ > Type::Number) destroy();
+  }
+
+  Type type() const { return type_; }
   bool isNull() const { return type() == Type::Null; }
   bool isNumber() const { return type() == Type::Number; }
   bool isText() const { return type() == Type::Text; }
@@ -187,20 +207,81 @@ class Value {
   bool isDictionary() const { return type() == Type::Dictionary; }
 
   // Typed access; nullptr when the value holds another type.
-  const Number* number() const { return std::get_if<Number>(&v_); }
-  const Text* text() const { return std::get_if<Text>(&v_); }
-  const Data* data() const { return std::get_if<Data>(&v_); }
-  const Array* array() const { return std::get_if<Array>(&v_); }
-  const Dictionary* dictionary() const { return std::get_if<Dictionary>(&v_); }
-  Array* array() { return std::get_if<Array>(&v_); }
-  Dictionary* dictionary() { return std::get_if<Dictionary>(&v_); }
+  const Number* number() const { return isNumber() ? &u_.number : nullptr; }
+  const Text* text() const { return isText() ? &u_.text : nullptr; }
+  const Data* data() const { return isData() ? &u_.data : nullptr; }
+  const Array* array() const { return isArray() ? &u_.array : nullptr; }
+  const Dictionary* dictionary() const;
+  Array* array() { return isArray() ? &u_.array : nullptr; }
+  Dictionary* dictionary();
 
   friend bool operator==(const Value& a, const Value& b);
   std::size_t hash() const;
 
  private:
-  std::variant<Null, Number, Text, Data, Array, Dictionary> v_;
+  union Content {
+    Content() {}
+    ~Content() {}
+    Number number;
+    Text text;
+    Data data;
+    Array array;
+    Dictionary dictionary;
+  };
+
+  // The content of `other`, into this value that holds none.
+  void copyFrom(const Value& other);
+  void moveFrom(Value& other) noexcept;
+  // Ends the content of a text, data, array or dictionary.
+  void destroy() noexcept;
+
+  Content u_;
+  Type type_ = Type::Null;
 };
+
+inline Value::Value(const Dictionary& d) : type_(Type::Dictionary) {
+  new (&u_.dictionary) Dictionary(d);
+}
+inline Value::Value(Dictionary&& d) : type_(Type::Dictionary) {
+  new (&u_.dictionary) Dictionary(std::move(d));
+}
+inline Value::Value(const Value& other) : type_(other.type_) {
+  if (type_ > Type::Number) {
+    copyFrom(other);
+  } else {
+    new (&u_.number) Number(other.u_.number);
+  }
+}
+inline Value::Value(Value&& other) noexcept : type_(other.type_) {
+  if (type_ > Type::Number) {
+    moveFrom(other);
+  } else {
+    new (&u_.number) Number(other.u_.number);
+  }
+}
+inline Value& Value::operator=(Value&& other) noexcept {
+  if (this == &other) return *this;
+  // `other` may live inside this value's content: take it out first.
+  Value taken(std::move(other));
+  if (type_ > Type::Number) destroy();
+  type_ = taken.type_;
+  if (type_ > Type::Number) {
+    moveFrom(taken);
+  } else {
+    new (&u_.number) Number(taken.u_.number);
+  }
+  return *this;
+}
+inline Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+inline const Dictionary* Value::dictionary() const {
+  return isDictionary() ? &u_.dictionary : nullptr;
+}
+inline Dictionary* Value::dictionary() {
+  return isDictionary() ? &u_.dictionary : nullptr;
+}
 
 template <typename... Args>
 std::pair<Dictionary::iterator, bool> Dictionary::emplace(Args&&... args) {
@@ -291,6 +372,15 @@ std::pair<Dictionary::iterator, bool> Dictionary::try_emplace(std::string_view k
   return {entries_.emplace(at, std::piecewise_construct, std::forward_as_tuple(key),
                            std::forward_as_tuple(std::forward<Args>(args)...)),
           true};
+}
+
+template <typename... Args>
+Value& Dictionary::append(std::string_view key, Args&&... args) {
+  assert(entries_.empty() || entries_.back().first < key);
+  return entries_
+      .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                    std::forward_as_tuple(std::forward<Args>(args)...))
+      .second;
 }
 
 template <typename V>
