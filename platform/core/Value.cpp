@@ -30,49 +30,6 @@ std::size_t mix(std::size_t seed, std::size_t h) {
 
 }  // namespace
 
-Number Number::fromBool(bool v) {
-  Number n;
-  n.kind_ = Kind::Bool;
-  n.v_.i = v ? 1 : 0;
-  return n;
-}
-Number Number::fromInt32(std::int32_t v) {
-  Number n;
-  n.kind_ = Kind::Int32;
-  n.v_.i = v;
-  return n;
-}
-Number Number::fromUInt32(std::uint32_t v) {
-  Number n;
-  n.kind_ = Kind::UInt32;
-  n.v_.u = v;
-  return n;
-}
-Number Number::fromInt64(std::int64_t v) {
-  Number n;
-  n.kind_ = Kind::Int64;
-  n.v_.i = v;
-  return n;
-}
-Number Number::fromUInt64(std::uint64_t v) {
-  Number n;
-  n.kind_ = Kind::UInt64;
-  n.v_.u = v;
-  return n;
-}
-Number Number::fromFloat(float v) {
-  Number n;
-  n.kind_ = Kind::Float;
-  n.v_.d = v;
-  return n;
-}
-Number Number::fromDouble(double v) {
-  Number n;
-  n.kind_ = Kind::Double;
-  n.v_.d = v;
-  return n;
-}
-
 bool Number::isInteger() const {
   return !isFloating();
 }

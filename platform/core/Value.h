@@ -19,13 +19,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/BlockCache.h"
+
 namespace core {
 
 class Value;
 
-using Text = std::string;                // UTF-8
-using Data = std::vector<std::uint8_t>;  // raw bytes
-using Array = std::vector<Value>;        // ordered list
+using Text = std::string;                                  // UTF-8
+using Data = std::vector<std::uint8_t>;                    // raw bytes
+using Array = std::vector<Value, CachedAllocator<Value>>;  // ordered list
 class Dictionary;
 
 // Text -> value, kept as one run of entries sorted by key (ascending byte
@@ -38,8 +40,8 @@ class Dictionary {
   using mapped_type = Value;
   using value_type = std::pair<Text, Value>;
   using size_type = std::size_t;
-  using iterator = std::vector<value_type>::iterator;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  using iterator = std::vector<value_type, CachedAllocator<value_type>>::iterator;
+  using const_iterator = std::vector<value_type, CachedAllocator<value_type>>::const_iterator;
 
   Dictionary() = default;
   // As a sorted map: the first of several entries of one key is kept.
@@ -110,7 +112,9 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
-  std::vector<value_type> entries_;
+  // Entry runs come from the thread's block cache: a message's dictionary
+  // is built and dropped on every report.
+  std::vector<value_type, CachedAllocator<value_type>> entries_;
 };
 
 struct Null {
@@ -123,13 +127,13 @@ class Number {
   enum class Kind : std::uint8_t { Bool, Int32, UInt32, Int64, UInt64, Float, Double };
 
   Number() : kind_(Kind::Int32) { v_.i = 0; }
-  static Number fromBool(bool v);
-  static Number fromInt32(std::int32_t v);
-  static Number fromUInt32(std::uint32_t v);
-  static Number fromInt64(std::int64_t v);
-  static Number fromUInt64(std::uint64_t v);
-  static Number fromFloat(float v);
-  static Number fromDouble(double v);
+  static Number fromBool(bool v) { return Number(Kind::Bool, std::int64_t{v ? 1 : 0}); }
+  static Number fromInt32(std::int32_t v) { return Number(Kind::Int32, std::int64_t{v}); }
+  static Number fromUInt32(std::uint32_t v) { return Number(Kind::UInt32, std::uint64_t{v}); }
+  static Number fromInt64(std::int64_t v) { return Number(Kind::Int64, v); }
+  static Number fromUInt64(std::uint64_t v) { return Number(Kind::UInt64, v); }
+  static Number fromFloat(float v) { return Number(Kind::Float, double{v}); }
+  static Number fromDouble(double v) { return Number(Kind::Double, v); }
 
   Kind kind() const { return kind_; }
   bool isInteger() const;  // Bool and the four integer kinds
@@ -152,6 +156,10 @@ class Number {
   std::size_t hash() const;
 
  private:
+  Number(Kind kind, std::int64_t i) : kind_(kind) { v_.i = i; }
+  Number(Kind kind, std::uint64_t u) : kind_(kind) { v_.u = u; }
+  Number(Kind kind, double d) : kind_(kind) { v_.d = d; }
+
   Kind kind_;
   union {
     std::int64_t i;
