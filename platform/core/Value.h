@@ -40,10 +40,15 @@ class Dictionary {
   using mapped_type = Value;
   using value_type = std::pair<Text, Value>;
   using size_type = std::size_t;
-  using iterator = std::vector<value_type, CachedAllocator<value_type>>::iterator;
-  using const_iterator = std::vector<value_type, CachedAllocator<value_type>>::const_iterator;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
 
   Dictionary() = default;
+  Dictionary(const Dictionary& other);
+  Dictionary(Dictionary&& other) noexcept;
+  Dictionary& operator=(const Dictionary& other);
+  Dictionary& operator=(Dictionary&& other) noexcept;
+  ~Dictionary();
   // As a sorted map: the first of several entries of one key is kept.
   Dictionary(std::initializer_list<value_type> entries);
   template <typename It>
@@ -99,7 +104,7 @@ class Dictionary {
   // in place from `args`: how a dictionary whose keys are known in order is
   // built without comparing them. The order is the caller's promise.
   template <typename... Args>
-  Value& append(std::string_view key, Args&&... args);
+  [[gnu::always_inline]] Value& append(std::string_view key, Args&&... args);
   template <typename V>
   std::pair<iterator, bool> insert_or_assign(std::string_view key, V&& value);
 
@@ -112,9 +117,23 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
-  // Entry runs come from the thread's block cache: a message's dictionary
-  // is built and dropped on every report.
-  std::vector<value_type, CachedAllocator<value_type>> entries_;
+  size_type capacity() const;
+  // Moves the entries into a run with room for `count` entries.
+  void relocate(size_type count);
+  // Room for one more entry, growing the run by half or more.
+  void grow();
+  template <typename... Args>
+  [[gnu::noinline]] Value& appendGrowing(std::string_view key, Args&&... args);
+  // Puts `entry` before `at`, moving the later entries up by one.
+  iterator insertAt(const_iterator at, value_type&& entry);
+  // Ends the entries and gives the run back.
+  void release() noexcept;
+
+  // The run comes from the thread's block cache: a message's dictionary is
+  // built and dropped on every report.
+  value_type* begin_ = nullptr;
+  value_type* end_ = nullptr;
+  value_type* capacity_ = nullptr;
 };
 
 struct Null {
@@ -156,6 +175,7 @@ class Number {
   std::size_t hash() const;
 
  private:
+  friend class Value;
   Number(Kind kind, std::int64_t i) : kind_(kind) { v_.i = i; }
   Number(Kind kind, std::uint64_t u) : kind_(kind) { v_.u = u; }
   Number(Kind kind, double d) : kind_(kind) { v_.d = d; }
@@ -176,7 +196,9 @@ class Value {
 
   Value() {}  // null
   Value(Null) {}
-  Value(const Number& n) : type_(Type::Number) { new (&u_.number) Number(n); }
+  // Field by field: a number just built on the stack is read back as its
+  // parts rather than as one wider load.
+  Value(const Number& n) : type_(Type::Number) { new (&u_.number) Number(n.kind_, n.v_.u); }
   Value(const Text& t) : type_(Type::Text) { new (&u_.text) Text(t); }
   Value(Text&& t) : type_(Type::Text) { new (&u_.text) Text(std::move(t)); }
   Value(const char* t) {  // a null pointer gives the null value
@@ -302,47 +324,67 @@ Dictionary::iterator Dictionary::emplace_hint(const_iterator hint, Args&&... arg
 // The members that need a complete Value.
 template <typename It>
 Dictionary::Dictionary(It first, It last) {
-  for (; first != last; ++first) insert(*first);
+  try {
+    for (; first != last; ++first) insert(*first);
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 template <typename It>
 void Dictionary::insert(It first, It last) {
   for (; first != last; ++first) insert(*first);
 }
+inline Dictionary::Dictionary(Dictionary&& other) noexcept
+    : begin_(other.begin_), end_(other.end_), capacity_(other.capacity_) {
+  other.begin_ = other.end_ = other.capacity_ = nullptr;
+}
+inline Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+  // `other` may live inside one of this dictionary's values: take it first.
+  Dictionary taken(std::move(other));
+  swap(taken);
+  return *this;
+}
+inline Dictionary::~Dictionary() {
+  if (begin_ != nullptr) release();
+}
 inline Dictionary::iterator Dictionary::begin() {
-  return entries_.begin();
+  return begin_;
 }
 inline Dictionary::iterator Dictionary::end() {
-  return entries_.end();
+  return end_;
 }
 inline Dictionary::const_iterator Dictionary::begin() const {
-  return entries_.begin();
+  return begin_;
 }
 inline Dictionary::const_iterator Dictionary::end() const {
-  return entries_.end();
+  return end_;
 }
 inline Dictionary::const_iterator Dictionary::cbegin() const {
-  return entries_.cbegin();
+  return begin_;
 }
 inline Dictionary::const_iterator Dictionary::cend() const {
-  return entries_.cend();
+  return end_;
 }
 inline bool Dictionary::empty() const {
-  return entries_.empty();
+  return begin_ == end_;
 }
 inline Dictionary::size_type Dictionary::size() const {
-  return entries_.size();
+  return static_cast<size_type>(end_ - begin_);
 }
-inline void Dictionary::clear() {
-  entries_.clear();
+inline Dictionary::size_type Dictionary::capacity() const {
+  return static_cast<size_type>(capacity_ - begin_);
 }
 inline void Dictionary::reserve(size_type count) {
-  entries_.reserve(count);
+  if (count > capacity()) relocate(count);
 }
 inline Dictionary::size_type Dictionary::count(std::string_view key) const {
   return contains(key) ? 1 : 0;
 }
 inline void Dictionary::swap(Dictionary& other) noexcept {
-  entries_.swap(other.entries_);
+  std::swap(begin_, other.begin_);
+  std::swap(end_, other.end_);
+  std::swap(capacity_, other.capacity_);
 }
 inline void Dictionary::insert(std::initializer_list<value_type> entries) {
   insert(entries.begin(), entries.end());
@@ -351,25 +393,22 @@ inline bool Dictionary::contains(std::string_view key) const {
   return find(key) != end();
 }
 inline Dictionary::iterator Dictionary::erase(const_iterator at) {
-  return entries_.erase(at);
+  return erase(at, at + 1);
 }
 inline Dictionary::iterator Dictionary::erase(iterator at) {
-  return entries_.erase(at);
-}
-inline Dictionary::iterator Dictionary::erase(const_iterator first, const_iterator last) {
-  return entries_.erase(first, last);
+  return erase(at, at + 1);
 }
 inline std::reverse_iterator<Dictionary::iterator> Dictionary::rbegin() {
-  return entries_.rbegin();
+  return std::reverse_iterator<iterator>(end_);
 }
 inline std::reverse_iterator<Dictionary::iterator> Dictionary::rend() {
-  return entries_.rend();
+  return std::reverse_iterator<iterator>(begin_);
 }
 inline std::reverse_iterator<Dictionary::const_iterator> Dictionary::rbegin() const {
-  return entries_.rbegin();
+  return std::reverse_iterator<const_iterator>(end_);
 }
 inline std::reverse_iterator<Dictionary::const_iterator> Dictionary::rend() const {
-  return entries_.rend();
+  return std::reverse_iterator<const_iterator>(begin_);
 }
 
 template <typename... Args>
@@ -377,18 +416,29 @@ std::pair<Dictionary::iterator, bool> Dictionary::try_emplace(std::string_view k
                                                               Args&&... args) {
   iterator at = lower_bound(key);
   if (at != end() && at->first == key) return {at, false};
-  return {entries_.emplace(at, std::piecewise_construct, std::forward_as_tuple(key),
-                           std::forward_as_tuple(std::forward<Args>(args)...)),
+  return {insertAt(at, value_type(std::piecewise_construct, std::forward_as_tuple(key),
+                                  std::forward_as_tuple(std::forward<Args>(args)...))),
           true};
 }
 
 template <typename... Args>
-Value& Dictionary::append(std::string_view key, Args&&... args) {
-  assert(entries_.empty() || entries_.back().first < key);
-  return entries_
-      .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                    std::forward_as_tuple(std::forward<Args>(args)...))
-      .second;
+inline Value& Dictionary::append(std::string_view key, Args&&... args) {
+  assert(empty() || end_[-1].first < key);
+  if (end_ == capacity_) return appendGrowing(key, std::forward<Args>(args)...);
+  ::new (static_cast<void*>(end_))
+      value_type(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                 std::forward_as_tuple(std::forward<Args>(args)...));
+  return (end_++)->second;
+}
+
+template <typename... Args>
+Value& Dictionary::appendGrowing(std::string_view key, Args&&... args) {
+  // Built before the run moves, as `args` may refer into it.
+  value_type entry(std::piecewise_construct, std::forward_as_tuple(key),
+                   std::forward_as_tuple(std::forward<Args>(args)...));
+  grow();
+  ::new (static_cast<void*>(end_)) value_type(std::move(entry));
+  return (end_++)->second;
 }
 
 template <typename V>
@@ -399,7 +449,7 @@ std::pair<Dictionary::iterator, bool> Dictionary::insert_or_assign(std::string_v
     at->second = std::forward<V>(value);
     return {at, false};
   }
-  return {entries_.emplace(at, Text(key), Value(std::forward<V>(value))), true};
+  return {insertAt(at, value_type(Text(key), Value(std::forward<V>(value)))), true};
 }
 
 // Dictionary look-up: nullptr when the key is absent.
