@@ -107,42 +107,32 @@ std::size_t Number::hash() const {
   return std::hash<std::int64_t>{}(v_.i);
 }
 
-void Value::copyFrom(const Value& other) {
+template <typename V>
+void Value::constructFrom(V&& other) {
   switch (other.type_) {
     case Type::Text:
-      new (&u_.text) Text(other.u_.text);
+      new (&u_.text) Text(std::forward<V>(other).u_.text);
       break;
     case Type::Data:
-      new (&u_.data) Data(other.u_.data);
+      new (&u_.data) Data(std::forward<V>(other).u_.data);
       break;
     case Type::Array:
-      new (&u_.array) Array(other.u_.array);
+      new (&u_.array) Array(std::forward<V>(other).u_.array);
       break;
     case Type::Dictionary:
-      new (&u_.dictionary) Dictionary(other.u_.dictionary);
+      new (&u_.dictionary) Dictionary(std::forward<V>(other).u_.dictionary);
       break;
     default:
       new (&u_.number) Number(other.u_.number);
   }
 }
 
+void Value::copyFrom(const Value& other) {
+  constructFrom(other);
+}
+
 void Value::moveFrom(Value& other) noexcept {
-  switch (other.type_) {
-    case Type::Text:
-      new (&u_.text) Text(std::move(other.u_.text));
-      break;
-    case Type::Data:
-      new (&u_.data) Data(std::move(other.u_.data));
-      break;
-    case Type::Array:
-      new (&u_.array) Array(std::move(other.u_.array));
-      break;
-    case Type::Dictionary:
-      new (&u_.dictionary) Dictionary(std::move(other.u_.dictionary));
-      break;
-    default:
-      new (&u_.number) Number(other.u_.number);
-  }
+  constructFrom(std::move(other));
 }
 
 void Value::destroy() noexcept {

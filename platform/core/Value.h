@@ -262,6 +262,8 @@ class Value {
   // The content of `other`, into this value that holds none.
   void copyFrom(const Value& other);
   void moveFrom(Value& other) noexcept;
+  template <typename V>
+  void constructFrom(V&& other);
   // Ends the content of a text, data, array or dictionary.
   void destroy() noexcept;
 
