@@ -49,7 +49,7 @@ inline core::Value f32(float v) {
 inline core::Value boolean(bool v) {
   return core::Number::fromBool(v);
 }
-inline core::Value list(std::vector<core::Value> values) {
+inline core::Value list(core::Array values) {
   return core::Array(std::move(values));
 }
 
@@ -94,7 +94,7 @@ inline std::string typed(const core::Value& v) {
 }
 
 inline std::string typed(const MetricRows& rows) {
-  std::vector<core::Value> values(rows.begin(), rows.end());
+  core::Array values(rows.begin(), rows.end());
   return typed(core::Value(core::Array(std::move(values))));
 }
 

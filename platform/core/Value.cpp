@@ -30,49 +30,6 @@ std::size_t mix(std::size_t seed, std::size_t h) {
 
 }  // namespace
 
-Number Number::fromBool(bool v) {
-  Number n;
-  n.kind_ = Kind::Bool;
-  n.v_.i = v ? 1 : 0;
-  return n;
-}
-Number Number::fromInt32(std::int32_t v) {
-  Number n;
-  n.kind_ = Kind::Int32;
-  n.v_.i = v;
-  return n;
-}
-Number Number::fromUInt32(std::uint32_t v) {
-  Number n;
-  n.kind_ = Kind::UInt32;
-  n.v_.u = v;
-  return n;
-}
-Number Number::fromInt64(std::int64_t v) {
-  Number n;
-  n.kind_ = Kind::Int64;
-  n.v_.i = v;
-  return n;
-}
-Number Number::fromUInt64(std::uint64_t v) {
-  Number n;
-  n.kind_ = Kind::UInt64;
-  n.v_.u = v;
-  return n;
-}
-Number Number::fromFloat(float v) {
-  Number n;
-  n.kind_ = Kind::Float;
-  n.v_.d = v;
-  return n;
-}
-Number Number::fromDouble(double v) {
-  Number n;
-  n.kind_ = Kind::Double;
-  n.v_.d = v;
-  return n;
-}
-
 bool Number::isInteger() const {
   return !isFloating();
 }
@@ -150,12 +107,74 @@ std::size_t Number::hash() const {
   return std::hash<std::int64_t>{}(v_.i);
 }
 
+template <typename V>
+void Value::constructFrom(V&& other) {
+  switch (other.type_) {
+    case Type::Text:
+      new (&u_.text) Text(std::forward<V>(other).u_.text);
+      break;
+    case Type::Data:
+      new (&u_.data) Data(std::forward<V>(other).u_.data);
+      break;
+    case Type::Array:
+      new (&u_.array) Array(std::forward<V>(other).u_.array);
+      break;
+    case Type::Dictionary:
+      new (&u_.dictionary) Dictionary(std::forward<V>(other).u_.dictionary);
+      break;
+    default:
+      new (&u_.number) Number(other.u_.number);
+  }
+}
+
+void Value::copyFrom(const Value& other) {
+  constructFrom(other);
+}
+
+void Value::moveFrom(Value& other) noexcept {
+  constructFrom(std::move(other));
+}
+
+void Value::destroy() noexcept {
+  switch (type_) {
+    case Type::Text:
+      u_.text.~Text();
+      break;
+    case Type::Data:
+      u_.data.~Data();
+      break;
+    case Type::Array:
+      u_.array.~Array();
+      break;
+    case Type::Dictionary:
+      u_.dictionary.~Dictionary();
+      break;
+    default:
+      break;
+  }
+}
+
 bool operator==(const Value& a, const Value& b) {
-  return a.v_ == b.v_;
+  if (a.type_ != b.type_) return false;
+  switch (a.type_) {
+    case Value::Type::Null:
+      return true;
+    case Value::Type::Number:
+      return a.u_.number == b.u_.number;
+    case Value::Type::Text:
+      return a.u_.text == b.u_.text;
+    case Value::Type::Data:
+      return a.u_.data == b.u_.data;
+    case Value::Type::Array:
+      return a.u_.array == b.u_.array;
+    case Value::Type::Dictionary:
+      return a.u_.dictionary == b.u_.dictionary;
+  }
+  return false;
 }
 
 std::size_t Value::hash() const {
-  std::size_t seed = v_.index();
+  std::size_t seed = static_cast<std::size_t>(type_);
   switch (type()) {
     case Type::Null:
       return seed;
@@ -177,25 +196,109 @@ std::size_t Value::hash() const {
   return seed;
 }
 
+Dictionary::Dictionary(const Dictionary& other) {
+  if (other.empty()) return;
+  relocate(other.size());
+  try {
+    for (const value_type& entry : other) {
+      ::new (static_cast<void*>(end_)) value_type(entry);
+      ++end_;
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+  if (this != &other) {
+    Dictionary copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
 Dictionary::Dictionary(std::initializer_list<value_type> entries) {
-  entries_.reserve(entries.size());
-  for (const value_type& entry : entries) insert(entry);
+  try {
+    reserve(entries.size());
+    for (const value_type& entry : entries) insert(entry);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+void Dictionary::release() noexcept {
+  if (begin_ == nullptr) return;
+  for (value_type* e = begin_; e != end_; ++e) e->~value_type();
+  BlockCache::give(begin_, capacity() * sizeof(value_type));
+  begin_ = end_ = capacity_ = nullptr;
+}
+
+void Dictionary::relocate(size_type count) {
+  if (count > std::numeric_limits<size_type>::max() / sizeof(value_type)) {
+    throw std::length_error("Dictionary: too many entries");
+  }
+  auto* run = static_cast<value_type*>(BlockCache::take(count * sizeof(value_type)));
+  value_type* out = run;
+  for (value_type* e = begin_; e != end_; ++e, ++out) {
+    ::new (static_cast<void*>(out)) value_type(std::move(*e));
+    e->~value_type();
+  }
+  if (begin_ != nullptr) BlockCache::give(begin_, capacity() * sizeof(value_type));
+  begin_ = run;
+  end_ = out;
+  capacity_ = run + count;
+}
+
+void Dictionary::grow() {
+  relocate(std::max<size_type>(4, capacity() + capacity() / 2 + 1));
+}
+
+void Dictionary::clear() {
+  for (value_type* e = begin_; e != end_; ++e) e->~value_type();
+  end_ = begin_;
+}
+
+Dictionary::iterator Dictionary::insertAt(const_iterator at, value_type&& entry) {
+  const size_type index = static_cast<size_type>(at - begin_);
+  if (end_ == capacity_) grow();
+  value_type* slot = begin_ + index;
+  if (slot == end_) {
+    ::new (static_cast<void*>(end_)) value_type(std::move(entry));
+  } else {
+    ::new (static_cast<void*>(end_)) value_type(std::move(end_[-1]));
+    std::move_backward(slot, end_ - 1, end_);
+    *slot = std::move(entry);
+  }
+  ++end_;
+  return slot;
+}
+
+Dictionary::iterator Dictionary::erase(const_iterator first, const_iterator last) {
+  auto* from = const_cast<value_type*>(first);
+  auto* to = const_cast<value_type*>(last);
+  if (from == to) return from;
+  value_type* kept = std::move(to, end_, from);
+  for (value_type* e = kept; e != end_; ++e) e->~value_type();
+  end_ = kept;
+  return from;
 }
 
 Dictionary::iterator Dictionary::lower_bound(std::string_view key) {
-  return std::lower_bound(entries_.begin(), entries_.end(), key,
+  return std::lower_bound(begin_, end_, key,
                           [](const value_type& e, std::string_view k) { return e.first < k; });
 }
 Dictionary::const_iterator Dictionary::lower_bound(std::string_view key) const {
-  return std::lower_bound(entries_.begin(), entries_.end(), key,
+  return std::lower_bound(begin_, end_, key,
                           [](const value_type& e, std::string_view k) { return e.first < k; });
 }
 Dictionary::iterator Dictionary::upper_bound(std::string_view key) {
-  return std::upper_bound(entries_.begin(), entries_.end(), key,
+  return std::upper_bound(begin_, end_, key,
                           [](std::string_view k, const value_type& e) { return k < e.first; });
 }
 Dictionary::const_iterator Dictionary::upper_bound(std::string_view key) const {
-  return std::upper_bound(entries_.begin(), entries_.end(), key,
+  return std::upper_bound(begin_, end_, key,
                           [](std::string_view k, const value_type& e) { return k < e.first; });
 }
 
@@ -224,13 +327,10 @@ Value& Dictionary::operator[](std::string_view key) {
 }
 
 std::pair<Dictionary::iterator, bool> Dictionary::insert(value_type entry) {
-  if (entries_.empty() || entries_.back().first < entry.first) {
-    entries_.push_back(std::move(entry));
-    return {entries_.end() - 1, true};
-  }
+  if (empty() || end_[-1].first < entry.first) return {insertAt(end_, std::move(entry)), true};
   iterator at = lower_bound(entry.first);
   if (at != end() && at->first == entry.first) return {at, false};
-  return {entries_.insert(at, std::move(entry)), true};
+  return {insertAt(at, std::move(entry)), true};
 }
 
 Dictionary::iterator Dictionary::insert(const_iterator, value_type entry) {
@@ -240,12 +340,12 @@ Dictionary::iterator Dictionary::insert(const_iterator, value_type entry) {
 Dictionary::size_type Dictionary::erase(std::string_view key) {
   iterator it = find(key);
   if (it == end()) return 0;
-  entries_.erase(it);
+  erase(it);
   return 1;
 }
 
 bool operator==(const Dictionary& a, const Dictionary& b) {
-  return a.entries_ == b.entries_;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
 const Value* find(const Dictionary& d, std::string_view key) {

@@ -4,11 +4,13 @@
 // the archive depend on it; dictionaries are keyed by text and iterate in
 // ascending byte order of their keys.
 
+#include <cassert>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +19,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/BlockCache.h"
+
 namespace core {
 
 class Value;
 
-using Text = std::string;                // UTF-8
-using Data = std::vector<std::uint8_t>;  // raw bytes
-using Array = std::vector<Value>;        // ordered list
+using Text = std::string;                                  // UTF-8
+using Data = std::vector<std::uint8_t>;                    // raw bytes
+using Array = std::vector<Value, CachedAllocator<Value>>;  // ordered list
 class Dictionary;
 
 // Text -> value, kept as one run of entries sorted by key (ascending byte
@@ -36,10 +40,15 @@ class Dictionary {
   using mapped_type = Value;
   using value_type = std::pair<Text, Value>;
   using size_type = std::size_t;
-  using iterator = std::vector<value_type>::iterator;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
 
   Dictionary() = default;
+  Dictionary(const Dictionary& other);
+  Dictionary(Dictionary&& other) noexcept;
+  Dictionary& operator=(const Dictionary& other);
+  Dictionary& operator=(Dictionary&& other) noexcept;
+  ~Dictionary();
   // As a sorted map: the first of several entries of one key is kept.
   Dictionary(std::initializer_list<value_type> entries);
   template <typename It>
@@ -91,6 +100,11 @@ class Dictionary {
   iterator emplace_hint(const_iterator hint, Args&&... args);
   template <typename... Args>
   std::pair<iterator, bool> try_emplace(std::string_view key, Args&&... args);
+  // Appends an entry whose key is above every key present, its value built
+  // in place from `args`: how a dictionary whose keys are known in order is
+  // built without comparing them. The order is the caller's promise.
+  template <typename... Args>
+  [[gnu::always_inline]] Value& append(std::string_view key, Args&&... args);
   template <typename V>
   std::pair<iterator, bool> insert_or_assign(std::string_view key, V&& value);
 
@@ -103,7 +117,23 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
-  std::vector<value_type> entries_;
+  size_type capacity() const;
+  // Moves the entries into a run with room for `count` entries.
+  void relocate(size_type count);
+  // Room for one more entry, growing the run by half or more.
+  void grow();
+  template <typename... Args>
+  [[gnu::noinline]] Value& appendGrowing(std::string_view key, Args&&... args);
+  // Puts `entry` before `at`, moving the later entries up by one.
+  iterator insertAt(const_iterator at, value_type&& entry);
+  // Ends the entries and gives the run back.
+  void release() noexcept;
+
+  // The run comes from the thread's block cache: a message's dictionary is
+  // built and dropped on every report.
+  value_type* begin_ = nullptr;
+  value_type* end_ = nullptr;
+  value_type* capacity_ = nullptr;
 };
 
 struct Null {
@@ -116,13 +146,13 @@ class Number {
   enum class Kind : std::uint8_t { Bool, Int32, UInt32, Int64, UInt64, Float, Double };
 
   Number() : kind_(Kind::Int32) { v_.i = 0; }
-  static Number fromBool(bool v);
-  static Number fromInt32(std::int32_t v);
-  static Number fromUInt32(std::uint32_t v);
-  static Number fromInt64(std::int64_t v);
-  static Number fromUInt64(std::uint64_t v);
-  static Number fromFloat(float v);
-  static Number fromDouble(double v);
+  static Number fromBool(bool v) { return Number(Kind::Bool, std::int64_t{v ? 1 : 0}); }
+  static Number fromInt32(std::int32_t v) { return Number(Kind::Int32, std::int64_t{v}); }
+  static Number fromUInt32(std::uint32_t v) { return Number(Kind::UInt32, std::uint64_t{v}); }
+  static Number fromInt64(std::int64_t v) { return Number(Kind::Int64, v); }
+  static Number fromUInt64(std::uint64_t v) { return Number(Kind::UInt64, v); }
+  static Number fromFloat(float v) { return Number(Kind::Float, double{v}); }
+  static Number fromDouble(double v) { return Number(Kind::Double, v); }
 
   Kind kind() const { return kind_; }
   bool isInteger() const;  // Bool and the four integer kinds
@@ -145,6 +175,11 @@ class Number {
   std::size_t hash() const;
 
  private:
+  friend class Value;
+  Number(Kind kind, std::int64_t i) : kind_(kind) { v_.i = i; }
+  Number(Kind kind, std::uint64_t u) : kind_(kind) { v_.u = u; }
+  Number(Kind kind, double d) : kind_(kind) { v_.d = d; }
+
   Kind kind_;
   union {
     std::int64_t i;
@@ -153,32 +188,47 @@ class Number {
   } v_;
 };
 
-// One value of the app's data model.
+// One value of the app's data model. Null and numbers are held without any
+// destruction work, so dropping a run of numbers costs no call per value.
 class Value {
  public:
   enum class Type : std::uint8_t { Null, Number, Text, Data, Array, Dictionary };
 
-  Value() = default;  // null
+  Value() {}  // null
   Value(Null) {}
-  Value(const Number& n) : v_(n) {}
-  Value(const Text& t) : v_(t) {}
-  Value(Text&& t) : v_(std::move(t)) {}
+  // Field by field: a number just built on the stack is read back as its
+  // parts rather than as one wider load.
+  Value(const Number& n) : type_(Type::Number) { new (&u_.number) Number(n.kind_, n.v_.u); }
+  Value(const Text& t) : type_(Type::Text) { new (&u_.text) Text(t); }
+  Value(Text&& t) : type_(Type::Text) { new (&u_.text) Text(std::move(t)); }
   Value(const char* t) {  // a null pointer gives the null value
-    if (t != nullptr) v_ = Text(t);
+    if (t != nullptr) {
+      new (&u_.text) Text(t);
+      type_ = Type::Text;
+    }
   }
-  Value(std::string_view t) : v_(Text(t)) {}
-  Value(const Data& d) : v_(d) {}
-  Value(Data&& d) : v_(std::move(d)) {}
-  Value(const Array& a) : v_(a) {}
-  Value(Array&& a) : v_(std::move(a)) {}
-  Value(const Dictionary& d) : v_(d) {}
-  Value(Dictionary&& d) : v_(std::move(d)) {}
+  Value(std::string_view t) : type_(Type::Text) { new (&u_.text) Text(t); }
+  Value(const Data& d) : type_(Type::Data) { new (&u_.data) Data(d); }
+  Value(Data&& d) : type_(Type::Data) { new (&u_.data) Data(std::move(d)); }
+  Value(const Array& a) : type_(Type::Array) { new (&u_.array) Array(a); }
+  Value(Array&& a) : type_(Type::Array) { new (&u_.array) Array(std::move(a)); }
+  Value(const Dictionary& d);
+  Value(Dictionary&& d);
   // Booleans and integers must be wrapped in Number explicitly so that the
   // kind is always chosen on purpose.
   Value(bool) = delete;
   Value(int) = delete;
 
-  Type type() const { return static_cast<Type>(v_.index()); }
+  Value(const Value& other);
+  // A moved-from value keeps its type and holds a moved-from content.
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value() {
+    if (type_ > Type::Number) destroy();
+  }
+
+  Type type() const { return type_; }
   bool isNull() const { return type() == Type::Null; }
   bool isNumber() const { return type() == Type::Number; }
   bool isText() const { return type() == Type::Text; }
@@ -187,20 +237,83 @@ class Value {
   bool isDictionary() const { return type() == Type::Dictionary; }
 
   // Typed access; nullptr when the value holds another type.
-  const Number* number() const { return std::get_if<Number>(&v_); }
-  const Text* text() const { return std::get_if<Text>(&v_); }
-  const Data* data() const { return std::get_if<Data>(&v_); }
-  const Array* array() const { return std::get_if<Array>(&v_); }
-  const Dictionary* dictionary() const { return std::get_if<Dictionary>(&v_); }
-  Array* array() { return std::get_if<Array>(&v_); }
-  Dictionary* dictionary() { return std::get_if<Dictionary>(&v_); }
+  const Number* number() const { return isNumber() ? &u_.number : nullptr; }
+  const Text* text() const { return isText() ? &u_.text : nullptr; }
+  const Data* data() const { return isData() ? &u_.data : nullptr; }
+  const Array* array() const { return isArray() ? &u_.array : nullptr; }
+  const Dictionary* dictionary() const;
+  Array* array() { return isArray() ? &u_.array : nullptr; }
+  Dictionary* dictionary();
 
   friend bool operator==(const Value& a, const Value& b);
   std::size_t hash() const;
 
  private:
-  std::variant<Null, Number, Text, Data, Array, Dictionary> v_;
+  union Content {
+    Content() {}
+    ~Content() {}
+    Number number;
+    Text text;
+    Data data;
+    Array array;
+    Dictionary dictionary;
+  };
+
+  // The content of `other`, into this value that holds none.
+  void copyFrom(const Value& other);
+  void moveFrom(Value& other) noexcept;
+  template <typename V>
+  void constructFrom(V&& other);
+  // Ends the content of a text, data, array or dictionary.
+  void destroy() noexcept;
+
+  Content u_;
+  Type type_ = Type::Null;
 };
+
+inline Value::Value(const Dictionary& d) : type_(Type::Dictionary) {
+  new (&u_.dictionary) Dictionary(d);
+}
+inline Value::Value(Dictionary&& d) : type_(Type::Dictionary) {
+  new (&u_.dictionary) Dictionary(std::move(d));
+}
+inline Value::Value(const Value& other) : type_(other.type_) {
+  if (type_ > Type::Number) {
+    copyFrom(other);
+  } else {
+    new (&u_.number) Number(other.u_.number);
+  }
+}
+inline Value::Value(Value&& other) noexcept : type_(other.type_) {
+  if (type_ > Type::Number) {
+    moveFrom(other);
+  } else {
+    new (&u_.number) Number(other.u_.number);
+  }
+}
+inline Value& Value::operator=(Value&& other) noexcept {
+  if (this == &other) return *this;
+  // `other` may live inside this value's content: take it out first.
+  Value taken(std::move(other));
+  if (type_ > Type::Number) destroy();
+  type_ = taken.type_;
+  if (type_ > Type::Number) {
+    moveFrom(taken);
+  } else {
+    new (&u_.number) Number(taken.u_.number);
+  }
+  return *this;
+}
+inline Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+inline const Dictionary* Value::dictionary() const {
+  return isDictionary() ? &u_.dictionary : nullptr;
+}
+inline Dictionary* Value::dictionary() {
+  return isDictionary() ? &u_.dictionary : nullptr;
+}
 
 template <typename... Args>
 std::pair<Dictionary::iterator, bool> Dictionary::emplace(Args&&... args) {
@@ -213,47 +326,67 @@ Dictionary::iterator Dictionary::emplace_hint(const_iterator hint, Args&&... arg
 // The members that need a complete Value.
 template <typename It>
 Dictionary::Dictionary(It first, It last) {
-  for (; first != last; ++first) insert(*first);
+  try {
+    for (; first != last; ++first) insert(*first);
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 template <typename It>
 void Dictionary::insert(It first, It last) {
   for (; first != last; ++first) insert(*first);
 }
+inline Dictionary::Dictionary(Dictionary&& other) noexcept
+    : begin_(other.begin_), end_(other.end_), capacity_(other.capacity_) {
+  other.begin_ = other.end_ = other.capacity_ = nullptr;
+}
+inline Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+  // `other` may live inside one of this dictionary's values: take it first.
+  Dictionary taken(std::move(other));
+  swap(taken);
+  return *this;
+}
+inline Dictionary::~Dictionary() {
+  if (begin_ != nullptr) release();
+}
 inline Dictionary::iterator Dictionary::begin() {
-  return entries_.begin();
+  return begin_;
 }
 inline Dictionary::iterator Dictionary::end() {
-  return entries_.end();
+  return end_;
 }
 inline Dictionary::const_iterator Dictionary::begin() const {
-  return entries_.begin();
+  return begin_;
 }
 inline Dictionary::const_iterator Dictionary::end() const {
-  return entries_.end();
+  return end_;
 }
 inline Dictionary::const_iterator Dictionary::cbegin() const {
-  return entries_.cbegin();
+  return begin_;
 }
 inline Dictionary::const_iterator Dictionary::cend() const {
-  return entries_.cend();
+  return end_;
 }
 inline bool Dictionary::empty() const {
-  return entries_.empty();
+  return begin_ == end_;
 }
 inline Dictionary::size_type Dictionary::size() const {
-  return entries_.size();
+  return static_cast<size_type>(end_ - begin_);
 }
-inline void Dictionary::clear() {
-  entries_.clear();
+inline Dictionary::size_type Dictionary::capacity() const {
+  return static_cast<size_type>(capacity_ - begin_);
 }
 inline void Dictionary::reserve(size_type count) {
-  entries_.reserve(count);
+  if (count > capacity()) relocate(count);
 }
 inline Dictionary::size_type Dictionary::count(std::string_view key) const {
   return contains(key) ? 1 : 0;
 }
 inline void Dictionary::swap(Dictionary& other) noexcept {
-  entries_.swap(other.entries_);
+  std::swap(begin_, other.begin_);
+  std::swap(end_, other.end_);
+  std::swap(capacity_, other.capacity_);
 }
 inline void Dictionary::insert(std::initializer_list<value_type> entries) {
   insert(entries.begin(), entries.end());
@@ -262,25 +395,22 @@ inline bool Dictionary::contains(std::string_view key) const {
   return find(key) != end();
 }
 inline Dictionary::iterator Dictionary::erase(const_iterator at) {
-  return entries_.erase(at);
+  return erase(at, at + 1);
 }
 inline Dictionary::iterator Dictionary::erase(iterator at) {
-  return entries_.erase(at);
-}
-inline Dictionary::iterator Dictionary::erase(const_iterator first, const_iterator last) {
-  return entries_.erase(first, last);
+  return erase(at, at + 1);
 }
 inline std::reverse_iterator<Dictionary::iterator> Dictionary::rbegin() {
-  return entries_.rbegin();
+  return std::reverse_iterator<iterator>(end_);
 }
 inline std::reverse_iterator<Dictionary::iterator> Dictionary::rend() {
-  return entries_.rend();
+  return std::reverse_iterator<iterator>(begin_);
 }
 inline std::reverse_iterator<Dictionary::const_iterator> Dictionary::rbegin() const {
-  return entries_.rbegin();
+  return std::reverse_iterator<const_iterator>(end_);
 }
 inline std::reverse_iterator<Dictionary::const_iterator> Dictionary::rend() const {
-  return entries_.rend();
+  return std::reverse_iterator<const_iterator>(begin_);
 }
 
 template <typename... Args>
@@ -288,9 +418,29 @@ std::pair<Dictionary::iterator, bool> Dictionary::try_emplace(std::string_view k
                                                               Args&&... args) {
   iterator at = lower_bound(key);
   if (at != end() && at->first == key) return {at, false};
-  return {entries_.emplace(at, std::piecewise_construct, std::forward_as_tuple(key),
-                           std::forward_as_tuple(std::forward<Args>(args)...)),
+  return {insertAt(at, value_type(std::piecewise_construct, std::forward_as_tuple(key),
+                                  std::forward_as_tuple(std::forward<Args>(args)...))),
           true};
+}
+
+template <typename... Args>
+inline Value& Dictionary::append(std::string_view key, Args&&... args) {
+  assert(empty() || end_[-1].first < key);
+  if (end_ == capacity_) return appendGrowing(key, std::forward<Args>(args)...);
+  ::new (static_cast<void*>(end_))
+      value_type(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                 std::forward_as_tuple(std::forward<Args>(args)...));
+  return (end_++)->second;
+}
+
+template <typename... Args>
+Value& Dictionary::appendGrowing(std::string_view key, Args&&... args) {
+  // Built before the run moves, as `args` may refer into it.
+  value_type entry(std::piecewise_construct, std::forward_as_tuple(key),
+                   std::forward_as_tuple(std::forward<Args>(args)...));
+  grow();
+  ::new (static_cast<void*>(end_)) value_type(std::move(entry));
+  return (end_++)->second;
 }
 
 template <typename V>
@@ -301,7 +451,7 @@ std::pair<Dictionary::iterator, bool> Dictionary::insert_or_assign(std::string_v
     at->second = std::forward<V>(value);
     return {at, false};
   }
-  return {entries_.emplace(at, Text(key), Value(std::forward<V>(value))), true};
+  return {insertAt(at, value_type(Text(key), Value(std::forward<V>(value)))), true};
 }
 
 // Dictionary look-up: nullptr when the key is absent.

@@ -156,3 +156,54 @@ TEST(DictionaryTest, BehavesAsASortedMap) {
   ASSERT_EQ(twice.size(), 1u);
   EXPECT_EQ(twice.at("k"), core::Value("first"));
 }
+
+// Dictionaries and arrays own their runs: copies are independent, a value may
+// be assigned from a part of itself, and appending past the reserved room
+// (with a value taken from the dictionary itself) keeps every entry.
+TEST(DictionaryTest, CopiesMovesAndAppendsKeepTheirEntries) {
+  using core::Array;
+  using core::Dictionary;
+  using core::Number;
+  using core::Value;
+  const Value inner(Dictionary{{"pci", Value(Array{Value(Number::fromUInt32(301))})}});
+  Dictionary d;
+  d.reserve(2);
+  d.append("apn", "internet.operator.example");
+  d.append("cell", inner);
+  d.append("is_addr_irat_mobile", Number::fromBool(true));  // beyond the room reserved
+  d.append("pdp_addr", core::Data{10, 0, 0, 1});
+  d.append("tail", d.at("cell"));  // refers into the run that grows
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_EQ(d.at("tail"), inner);
+  EXPECT_EQ(d.at("apn"), Value("internet.operator.example"));
+
+  Dictionary copy = d;
+  copy.erase(copy.begin() + 1, copy.begin() + 3);
+  copy["apn"] = Value("ims");
+  EXPECT_EQ(d.size(), 5u);
+  EXPECT_EQ(d.at("apn"), Value("internet.operator.example"));
+  EXPECT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy.begin()->first, "apn");
+  EXPECT_EQ((copy.begin() + 1)->first, "pdp_addr");
+
+  Dictionary moved = std::move(copy);
+  EXPECT_EQ(moved.size(), 3u);
+  moved = d;
+  EXPECT_EQ(moved, d);
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+  moved.append("a", Number::fromInt32(1));
+  EXPECT_EQ(moved.at("a"), Value(Number::fromInt32(1)));
+
+  Value whole(d);
+  whole = *whole.dictionary()->at("cell").dictionary();  // a copy of a part of itself
+  EXPECT_EQ(whole, inner);
+  Value nested(Array{Value(Array{Value("x"), Value(d)})});
+  nested = std::move((*nested.array())[0]);  // a part of itself, moved
+  ASSERT_TRUE(nested.isArray());
+  ASSERT_EQ(nested.array()->size(), 2u);
+  EXPECT_EQ((*nested.array())[1], Value(d));
+  Dictionary self = d;
+  self = *self.at("cell").dictionary();
+  EXPECT_EQ(Value(self), inner);
+}

@@ -121,11 +121,11 @@ std::string readVarint(const Field& f) {
   }
 }
 
-// The dictionary value of a present optional field.
+// What the dictionary value of a present optional field is built from.
 std::string dictionaryValue(const Field& f) {
   const std::string s = "_" + f.property;
-  if (f.kind == Field::Kind::Enum) return "core::Value(" + f.property + "AsString(" + s + "))";
-  if (f.kind == Field::Kind::Message) return "core::Value(" + s + "->dictionaryRepresentation())";
+  if (f.kind == Field::Kind::Enum) return f.property + "AsString(" + s + ")";
+  if (f.kind == Field::Kind::Message) return s + "->dictionaryRepresentation()";
   switch (f.scalar) {
     case Scalar::UInt32:
       return "core::Number::fromUInt32(" + s + ")";
@@ -138,7 +138,7 @@ std::string dictionaryValue(const Field& f) {
       return "core::Number::fromBool(" + s + ")";
     case Scalar::Bytes:
     case Scalar::String:
-      return "core::Value(*" + s + ")";
+      return "*" + s;
   }
   return {};
 }
@@ -847,28 +847,26 @@ void dictionary(std::ostringstream& o, const Message& m) {
   o << "core::Dictionary " << m.name << "::dictionaryRepresentation() const {\n";
   o << "  core::Dictionary dict;\n";
   dictionaryReserve(o, m);
-  // Keys are added in ascending order, each at the end of the dictionary.
+  // The keys are emitted in ascending order, so every entry is appended.
   for (const Field* fp : byKey(m)) {
     const Field& f = *fp;
     const std::string s = "_" + f.property;
     const std::string k = quoted(f.key);
     if (isOptionalScalar(f)) {
-      o << "  if (_has.test(" << f.hasBit << ")) dict.emplace_hint(dict.end(), " << k << ", "
-        << dictionaryValue(f) << ");\n";
-    } else if (!f.repeated) {
-      o << "  if (" << s << ") dict.emplace_hint(dict.end(), " << k << ", " << dictionaryValue(f)
+      o << "  if (_has.test(" << f.hasBit << ")) dict.append(" << k << ", " << dictionaryValue(f)
         << ");\n";
+    } else if (!f.repeated) {
+      o << "  if (" << s << ") dict.append(" << k << ", " << dictionaryValue(f) << ");\n";
     } else if (f.kind == Field::Kind::Message) {
       o << "  if (" << f.property << "Count() > 0) {\n";
-      o << "    core::Array elements;\n";
+      o << "    core::Array& elements = *dict.append(" << k << ", core::Array()).array();\n";
       o << "    elements.reserve(" << s << "->size());\n";
       o << "    for (const auto& element : *" << s
         << ") elements.emplace_back(element->dictionaryRepresentation());\n";
-      o << "    dict.emplace_hint(dict.end(), " << k << ", std::move(elements));\n";
       o << "  }\n";
     } else {
-      o << "  dict.emplace_hint(dict.end(), " << k << ", PBRepeated" << repeatedKind(f)
-        << "NSArray(&" << s << "));\n";
+      o << "  dict.append(" << k << ", PBRepeated" << repeatedKind(f) << "NSArray(&" << s
+        << "));\n";
     }
   }
   o << "  return dict;\n";
