@@ -470,6 +470,27 @@ TEST(PBRepeatedTest, StorageOperations) {
   EXPECT_EQ(PBRepeatedUInt32NSArray(&a), core::Array{});
 }
 
+// Runs move between the block cache's size classes and past the largest
+// one as they grow, shrink by Set and are copied; each keeps its values.
+TEST(PBRepeatedTest, RunsKeepTheirValuesAcrossBlockSizes) {
+  PBRepeatedUInt64 a;
+  for (std::uint64_t v = 0; v < 2000; ++v) PBRepeatedUInt64Add(&a, v * 7);
+  PBRepeatedUInt64 b;
+  PBRepeatedUInt64Copy(&b, &a);
+  ASSERT_TRUE(PBRepeatedUInt64IsEqual(&a, &b));
+  // From inside the large run into a small one, and back out of it.
+  PBRepeatedUInt64Set(&b, b.list + 1990, 10);
+  ASSERT_EQ(b.count, 10u);
+  EXPECT_EQ(b.list[9], 1999u * 7);
+  PBRepeatedUInt64Set(&a, a.list, 3);
+  PBRepeatedUInt64Copy(&a, &b);
+  EXPECT_TRUE(PBRepeatedUInt64IsEqual(&a, &b));
+  PBRepeatedUInt64Clear(&b);
+  for (std::uint64_t v = 0; v < 600; ++v) PBRepeatedUInt64Add(&b, v);
+  EXPECT_EQ(b.list[599], 599u);
+  EXPECT_EQ(a.list[0], 1990u * 7);
+}
+
 TEST(PBRepeatedTest, ArraysHoldNumbersOfTheElementKind) {
   PBRepeatedUInt32 u32;
   PBRepeatedUInt32Add(&u32, 0xFFFFFFFF);
