@@ -151,6 +151,9 @@ TEST(PBDataReaderTest, InvalidUTF8BecomesReplacementCharacters) {
       {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
       {"\x80x", fffd + "x"},                            // stray continuation
       {std::string("\0z", 2), std::string("\0z", 2)},   // NUL is valid
+      {"\xFF", fffd},
+      {"ab\xC3", "ab" + fffd},
+      {"\xC3\xA9\xFF\xFExy\xE2\x82\xACz\xE2", "\xC3\xA9" + fffd + fffd + "xy\xE2\x82\xACz" + fffd},
   };
   for (const auto& [in, out] : cases) {
     Bytes bytes = {static_cast<std::uint8_t>(in.size())};
