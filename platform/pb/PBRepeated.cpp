@@ -8,9 +8,6 @@
 
 namespace {
 
-// Runs come from the thread's block cache (a decoded message's runs are
-// made and dropped with it); a run of `size` values is given back with the
-// same size, so every function that drops a run goes through release.
 template <typename T>
 T* allocate(std::uint64_t count) {
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
@@ -18,13 +15,8 @@ T* allocate(std::uint64_t count) {
 }
 
 template <typename T>
-void release(T* list, std::uint64_t size) noexcept {
-  core::BlockCache::give(list, static_cast<std::size_t>(size) * sizeof(T));
-}
-
-template <typename T>
 void clear(PBRepeated<T>* s) {
-  release(s->list, s->size);
+  PBRepeated<T>::release(s->list, s->size);
   s->list = nullptr;
   s->count = 0;
   s->size = 0;
@@ -35,7 +27,7 @@ void set(PBRepeated<T>* s, const T* values, std::uint64_t count) {
   // A new run first, so that `values` may point into the old one.
   T* list = count > 0 ? allocate<T>(count) : nullptr;
   if (count > 0) std::memcpy(list, values, static_cast<std::size_t>(count) * sizeof(T));
-  release(s->list, s->size);
+  PBRepeated<T>::release(s->list, s->size);
   s->list = list;
   s->count = count;
   s->size = count;
@@ -75,18 +67,13 @@ core::Array toArray(const PBRepeated<T>* s, Make make) {
 }  // namespace
 
 template <typename T>
-PBRepeated<T>::~PBRepeated() {
-  release(list, size);
-}
-
-template <typename T>
 void PBRepeatedReserve(PBRepeated<T>* s, std::uint64_t more) {
   if (s->size - s->count >= more) return;
   std::uint64_t size = s->size == 0 ? 8 : s->size * 2;
   if (size - s->count < more) size = s->count + more;
   T* list = allocate<T>(size);
   if (s->count > 0) std::memcpy(list, s->list, static_cast<std::size_t>(s->count) * sizeof(T));
-  release(s->list, s->size);
+  PBRepeated<T>::release(s->list, s->size);
   s->list = list;
   s->size = size;
 }
