@@ -64,5 +64,30 @@ TEST(BlockCacheTest, AllocatorServesContainers) {
   for (std::uint64_t i = 0; i < copy.size(); ++i) ASSERT_EQ(copy[i], i * 3);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BLOCK_CACHE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BLOCK_CACHE_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef BLOCK_CACHE_TEST_ASAN
+// A block in a thread's lists reads as freed memory to the sanitizer, and
+// as usable memory again once taken.
+TEST(BlockCacheTest, KeptBlocksAreSeenAsFreed) {
+  for (std::size_t bytes : {1u, 100u, 4096u}) {
+    auto* block = static_cast<char*>(BlockCache::take(bytes));
+    BlockCache::give(block, bytes);
+    EXPECT_TRUE(__asan_address_is_poisoned(block)) << bytes;
+    EXPECT_TRUE(__asan_address_is_poisoned(block + bytes - 1)) << bytes;
+    auto* again = static_cast<char*>(BlockCache::take(bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(again)) << bytes;
+    EXPECT_FALSE(__asan_address_is_poisoned(again + bytes - 1)) << bytes;
+    BlockCache::give(again, bytes);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace core

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockCache.h"
 #include "platform/core/Value.h"
 #include "platform/pb/PBCountedSize.h"
 #include "platform/pb/PBDataReader.h"
@@ -45,9 +46,19 @@ class PBCodable {
   // initialiser, so default initialisation gives the same empty message as
   // make_shared<T>(), without the clearing of the whole object that value
   // initialisation does first.
+  // Its block (with the count of owners) comes from the thread's block
+  // cache: a decoded message and its nested ones are made and dropped with
+  // every payload. The owners remember the allocator, so these messages mix
+  // freely with ones made by make_shared.
   template <typename T>
   static std::shared_ptr<T> makeEmpty() {
-    return std::make_shared_for_overwrite<T>();
+    return std::allocate_shared_for_overwrite<T>(core::CachedAllocator<T>{});
+  }
+
+  // An empty array for a reader to fill, from the block cache as above.
+  template <typename T>
+  static std::shared_ptr<PBArray<T>> makeEmptyArray() {
+    return std::allocate_shared<PBArray<T>>(core::CachedAllocator<PBArray<T>>{});
   }
 
   // A new T read from the bytes, or nullptr when readFrom answers NO (the

@@ -73,15 +73,22 @@ core::Text validUTF8(const std::uint8_t* s, std::size_t n) {
   out.reserve(n);
   std::size_t i = 0;
   while (i < n) {
+    // The valid sequences from i on go into the text in one piece.
+    std::size_t end = i;
     std::size_t invalid = 0;
-    const std::size_t valid = validSequence(s + i, n - i, &invalid);
-    if (valid > 0) {
-      out.append(reinterpret_cast<const char*>(s + i), valid);
-      i += valid;
-    } else {
-      out += "\xEF\xBF\xBD";
-      i += invalid;
+    while (end < n) {
+      if (s[end] < 0x80) {
+        ++end;
+        continue;
+      }
+      const std::size_t valid = validSequence(s + end, n - end, &invalid);
+      if (valid == 0) break;
+      end += valid;
     }
+    out.append(reinterpret_cast<const char*>(s + i), end - i);
+    if (end == n) break;
+    out += "\xEF\xBF\xBD";
+    i = end + invalid;
   }
   return out;
 }

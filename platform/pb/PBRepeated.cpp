@@ -1,23 +1,22 @@
 #include "platform/pb/PBRepeated.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include "platform/core/BlockCache.h"
 
 namespace {
 
 template <typename T>
 T* allocate(std::uint64_t count) {
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
-  void* p = std::malloc(static_cast<std::size_t>(count) * sizeof(T));
-  if (p == nullptr) throw std::bad_alloc();
-  return static_cast<T*>(p);
+  return static_cast<T*>(core::BlockCache::take(static_cast<std::size_t>(count) * sizeof(T)));
 }
 
 template <typename T>
 void clear(PBRepeated<T>* s) {
-  std::free(s->list);
+  PBRepeated<T>::release(s->list, s->size);
   s->list = nullptr;
   s->count = 0;
   s->size = 0;
@@ -28,7 +27,7 @@ void set(PBRepeated<T>* s, const T* values, std::uint64_t count) {
   // A new run first, so that `values` may point into the old one.
   T* list = count > 0 ? allocate<T>(count) : nullptr;
   if (count > 0) std::memcpy(list, values, static_cast<std::size_t>(count) * sizeof(T));
-  std::free(s->list);
+  PBRepeated<T>::release(s->list, s->size);
   s->list = list;
   s->count = count;
   s->size = count;
@@ -68,18 +67,13 @@ core::Array toArray(const PBRepeated<T>* s, Make make) {
 }  // namespace
 
 template <typename T>
-PBRepeated<T>::~PBRepeated() {
-  std::free(list);
-}
-
-template <typename T>
 void PBRepeatedReserve(PBRepeated<T>* s, std::uint64_t more) {
   if (s->size - s->count >= more) return;
   std::uint64_t size = s->size == 0 ? 8 : s->size * 2;
   if (size - s->count < more) size = s->count + more;
   T* list = allocate<T>(size);
   if (s->count > 0) std::memcpy(list, s->list, static_cast<std::size_t>(s->count) * sizeof(T));
-  std::free(s->list);
+  PBRepeated<T>::release(s->list, s->size);
   s->list = list;
   s->size = size;
 }

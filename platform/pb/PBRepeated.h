@@ -3,8 +3,10 @@
 // and capacity, owned by the message that holds it. The storage frees its
 // values when it is destroyed; it cannot be copied (use the Copy function).
 
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/core/BlockCache.h"
 #include "platform/core/Value.h"
 
 template <typename T>
@@ -16,7 +18,14 @@ struct PBRepeated {
   PBRepeated() = default;
   PBRepeated(const PBRepeated&) = delete;
   PBRepeated& operator=(const PBRepeated&) = delete;
-  ~PBRepeated();
+  ~PBRepeated() { release(list, size); }
+
+  // Runs come from the thread's block cache (a decoded message's runs are
+  // made and dropped with it); a run of `size` values goes back with the
+  // same size, so every function that drops a run goes through here.
+  static void release(T* run, std::uint64_t size) noexcept {
+    core::BlockCache::give(run, static_cast<std::size_t>(size) * sizeof(T));
+  }
 };
 
 // Makes room for `more` values beyond the count (doubling the capacity, or

@@ -151,6 +151,9 @@ TEST(PBDataReaderTest, InvalidUTF8BecomesReplacementCharacters) {
       {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
       {"\x80x", fffd + "x"},                            // stray continuation
       {std::string("\0z", 2), std::string("\0z", 2)},   // NUL is valid
+      {"\xFF", fffd},
+      {"ab\xC3", "ab" + fffd},
+      {"\xC3\xA9\xFF\xFExy\xE2\x82\xACz\xE2", "\xC3\xA9" + fffd + fffd + "xy\xE2\x82\xACz" + fffd},
   };
   for (const auto& [in, out] : cases) {
     Bytes bytes = {static_cast<std::uint8_t>(in.size())};
@@ -468,6 +471,27 @@ TEST(PBRepeatedTest, StorageOperations) {
   EXPECT_TRUE(PBRepeatedUInt32IsEqual(&a, &empty));
   EXPECT_EQ(PBRepeatedUInt32Hash(&a), PBRepeatedUInt32Hash(&empty));
   EXPECT_EQ(PBRepeatedUInt32NSArray(&a), core::Array{});
+}
+
+// Runs move between the block cache's size classes and past the largest
+// one as they grow, shrink by Set and are copied; each keeps its values.
+TEST(PBRepeatedTest, RunsKeepTheirValuesAcrossBlockSizes) {
+  PBRepeatedUInt64 a;
+  for (std::uint64_t v = 0; v < 2000; ++v) PBRepeatedUInt64Add(&a, v * 7);
+  PBRepeatedUInt64 b;
+  PBRepeatedUInt64Copy(&b, &a);
+  ASSERT_TRUE(PBRepeatedUInt64IsEqual(&a, &b));
+  // From inside the large run into a small one, and back out of it.
+  PBRepeatedUInt64Set(&b, b.list + 1990, 10);
+  ASSERT_EQ(b.count, 10u);
+  EXPECT_EQ(b.list[9], 1999u * 7);
+  PBRepeatedUInt64Set(&a, a.list, 3);
+  PBRepeatedUInt64Copy(&a, &b);
+  EXPECT_TRUE(PBRepeatedUInt64IsEqual(&a, &b));
+  PBRepeatedUInt64Clear(&b);
+  for (std::uint64_t v = 0; v < 600; ++v) PBRepeatedUInt64Add(&b, v);
+  EXPECT_EQ(b.list[599], 599u);
+  EXPECT_EQ(a.list[0], 1990u * 7);
 }
 
 TEST(PBRepeatedTest, ArraysHoldNumbersOfTheElementKind) {

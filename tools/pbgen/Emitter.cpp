@@ -473,7 +473,7 @@ void readerCase(std::ostringstream& o, const std::vector<const Field*>& fields, 
     o << "        " << E << "& read = *element;\n";
     if (f.repeated) {
       o << "        if (!" << s << ") {\n";
-      o << "          " << s << " = std::make_shared<PBArray<" << E << ">>();\n";
+      o << "          " << s << " = PBCodable::makeEmptyArray<" << E << ">();\n";
       o << "          " << s << "->reserve(messages::detail::countElements<"
         << ((f.number << 3) | 2) << "u>(reader));\n";
       o << "        }\n";
