@@ -173,7 +173,7 @@ void MetricDetailsViewController::configureCell(const metrics::MetricItem& item,
   if (contents == nullptr) return;
   core::Array keys;
   keys.reserve(contents->size());
-  for (const auto& [key, value] : *contents) keys.emplace_back(key);
+  for (const auto& [key, value] : *contents) keys.emplace_back(key.view());
   metrics::metricLog().log(
       core::format("MetricDetailsViewController - cellForItemAt - result: %@", core::Value(keys)));
 

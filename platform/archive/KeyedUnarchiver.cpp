@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/archive/ArchiveFormat.h"
@@ -97,7 +99,7 @@ class Reader {
   }
 
   // A key that must sort after the previous one of its dictionary.
-  core::Text key(const core::Text* previous) {
+  core::Text key(std::optional<std::string_view> previous) {
     core::Text k = text("key");
     if (previous && !(*previous < k)) malformed("dictionary keys out of order at " + k);
     return k;
@@ -158,7 +160,8 @@ class Reader {
     std::size_t n = count(format::kMinEntrySize, "dictionary count");
     core::Dictionary out;
     for (std::size_t i = 0; i < n; ++i) {
-      core::Text k = key(out.empty() ? nullptr : &out.rbegin()->first);
+      core::Text k =
+          key(out.empty() ? std::nullopt : std::optional<std::string_view>(out.rbegin()->first));
       core::Value v = value(u8(), depth);
       out.emplace_hint(out.end(), std::move(k), std::move(v));
     }
@@ -177,7 +180,8 @@ class Reader {
     std::size_t n = count(format::kMinEntrySize, "dictionary count");
     Object::Dictionary out;
     for (std::size_t i = 0; i < n; ++i) {
-      core::Text k = key(out.empty() ? nullptr : &out.rbegin()->first);
+      core::Text k =
+          key(out.empty() ? std::nullopt : std::optional<std::string_view>(out.rbegin()->first));
       Object v = object(depth);
       out.emplace_hint(out.end(), std::move(k), std::move(v));
     }

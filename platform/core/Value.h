@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/BlockCache.h"
+#include "platform/core/DictionaryKey.h"
 
 namespace core {
 
@@ -36,9 +37,9 @@ class Dictionary;
 // they invalidate references and iterators into the dictionary.
 class Dictionary {
  public:
-  using key_type = Text;
+  using key_type = DictionaryKey;
   using mapped_type = Value;
-  using value_type = std::pair<Text, Value>;
+  using value_type = std::pair<DictionaryKey, Value>;
   using size_type = std::size_t;
   using iterator = value_type*;
   using const_iterator = const value_type*;
@@ -194,8 +195,9 @@ class Value {
  public:
   enum class Type : std::uint8_t { Null, Number, Text, Data, Array, Dictionary };
 
-  Value() {}  // null
-  Value(Null) {}
+  // Null holds a zero number, so that copying it reads no unset bytes.
+  Value() { new (&u_.number) Number(); }
+  Value(Null) : Value() {}
   // Field by field: a number just built on the stack is read back as its
   // parts rather than as one wider load.
   Value(const Number& n) : type_(Type::Number) { new (&u_.number) Number(n.kind_, n.v_.u); }
@@ -205,6 +207,8 @@ class Value {
     if (t != nullptr) {
       new (&u_.text) Text(t);
       type_ = Type::Text;
+    } else {
+      new (&u_.number) Number();
     }
   }
   Value(std::string_view t) : type_(Type::Text) { new (&u_.text) Text(t); }
@@ -451,7 +455,7 @@ std::pair<Dictionary::iterator, bool> Dictionary::insert_or_assign(std::string_v
     at->second = std::forward<V>(value);
     return {at, false};
   }
-  return {insertAt(at, value_type(Text(key), Value(std::forward<V>(value)))), true};
+  return {insertAt(at, value_type(key_type(key), Value(std::forward<V>(value)))), true};
 }
 
 // Dictionary look-up: nullptr when the key is absent.
