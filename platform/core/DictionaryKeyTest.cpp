@@ -27,7 +27,8 @@ TEST(DictionaryKeyTest, KeysInPlaceAndOnTheHeapKeepTheirText) {
     DictionaryKey assigned("other");
     assigned = moved;
     EXPECT_EQ(assigned, text);
-    assigned = assigned;
+    const DictionaryKey& itself = assigned;
+    assigned = itself;
     EXPECT_EQ(assigned, text);
     DictionaryKey other(std::string(40, 'q'));
     other.swap(assigned);
