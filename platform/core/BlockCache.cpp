@@ -30,7 +30,12 @@ void* BlockCache::takeNew(std::size_t bytes) {
   const std::size_t c = (bytes - 1) / kBlockGranule;
   // A block of a class has its class's full size, so that any later size of
   // the class may reuse it.
-  return ::operator new(c < kBlockClasses ? classBytes(c) : bytes);
+  if (c >= kBlockClasses) return ::operator new(bytes);
+  void* block = ::operator new(classBytes(c));
+  // As for a block taken from the lists, the bytes beyond those asked for
+  // are out of bounds to the sanitizer builds.
+  detail::poisonBlock(static_cast<char*>(block) + bytes, classBytes(c) - bytes);
+  return block;
 }
 
 void BlockCache::giveBack(void* block, std::size_t bytes) noexcept {

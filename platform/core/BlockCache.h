@@ -73,8 +73,11 @@ class BlockCache {
       detail::BlockLists& lists = detail::tBlockLists;
       detail::FreeBlock* block = lists.heads[c];
       if (block != nullptr) {
-        detail::unpoisonBlock(block, classBytes(c));
+        // Only the bytes asked for become usable: the sanitizer builds see
+        // the rest of the class's block as out of bounds.
         lists.heads[c] = block->next;
+        detail::poisonBlock(block, sizeof(detail::FreeBlock));
+        detail::unpoisonBlock(block, bytes);
         lists.cachedBytes -= classBytes(c);
         return block;
       }
@@ -99,11 +102,15 @@ class BlockCache {
   static constexpr std::size_t classBytes(std::size_t c) { return (c + 1) * detail::kBlockGranule; }
 
   static void keep(detail::BlockLists& lists, void* block, std::size_t c) noexcept {
+    // The link stays readable to the sanitizer builds (the leak checker
+    // follows no pointer kept in poisoned bytes, and a thread still running
+    // at exit holds its lists); the rest of the block reads as freed.
+    detail::unpoisonBlock(block, sizeof(detail::FreeBlock));
     auto* free = static_cast<detail::FreeBlock*>(block);
     free->next = lists.heads[c];
     lists.heads[c] = free;
     lists.cachedBytes += classBytes(c);
-    detail::poisonBlock(block, classBytes(c));
+    detail::poisonBlock(free + 1, classBytes(c) - sizeof(detail::FreeBlock));
   }
 
   // A new block when the thread's list of the class is empty.

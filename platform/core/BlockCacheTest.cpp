@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -73,19 +76,81 @@ TEST(BlockCacheTest, AllocatorServesContainers) {
 #endif
 
 #ifdef BLOCK_CACHE_TEST_ASAN
-// A block in a thread's lists reads as freed memory to the sanitizer, and
-// as usable memory again once taken.
+#include <sanitizer/lsan_interface.h>
+
+// A block in a thread's lists reads as freed memory to the sanitizer past
+// its link to the next one, and as usable memory again once taken.
 TEST(BlockCacheTest, KeptBlocksAreSeenAsFreed) {
   for (std::size_t bytes : {1u, 100u, 4096u}) {
     auto* block = static_cast<char*>(BlockCache::take(bytes));
     BlockCache::give(block, bytes);
-    EXPECT_TRUE(__asan_address_is_poisoned(block)) << bytes;
-    EXPECT_TRUE(__asan_address_is_poisoned(block + bytes - 1)) << bytes;
+    EXPECT_TRUE(__asan_address_is_poisoned(block + sizeof(void*))) << bytes;
+    EXPECT_TRUE(__asan_address_is_poisoned(block + std::max<std::size_t>(bytes, 64) - 1)) << bytes;
     auto* again = static_cast<char*>(BlockCache::take(bytes));
     EXPECT_FALSE(__asan_address_is_poisoned(again)) << bytes;
     EXPECT_FALSE(__asan_address_is_poisoned(again + bytes - 1)) << bytes;
     BlockCache::give(again, bytes);
   }
+}
+
+// Past the bytes asked for, a block is out of bounds, whether it is new or
+// comes from the lists with room left over from a larger request.
+TEST(BlockCacheTest, BytesBeyondTheRequestAreOutOfBounds) {
+  for (std::size_t bytes : {1u, 4u, 63u, 100u, 4000u}) {
+    auto* block = static_cast<char*>(BlockCache::take(bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(block + bytes - 1)) << bytes;
+    EXPECT_TRUE(__asan_address_is_poisoned(block + bytes)) << bytes;
+    BlockCache::give(block, bytes);
+    // The same class, fewer bytes.
+    const std::size_t fewer = bytes - (bytes - 1) % 64;
+    auto* again = static_cast<char*>(BlockCache::take(fewer));
+    EXPECT_EQ(again, block) << bytes;
+    EXPECT_FALSE(__asan_address_is_poisoned(again + fewer - 1)) << bytes;
+    EXPECT_TRUE(__asan_address_is_poisoned(again + fewer)) << bytes;
+    BlockCache::give(again, fewer);
+  }
+}
+
+// Takes and gives back three blocks of one class, in a frame of its own so
+// that no pointer to them stays on the caller's stack.
+[[gnu::noinline]] void keepThreeBlocks() {
+  void* blocks[3];
+  for (void*& b : blocks) b = BlockCache::take(200);
+  for (void* b : blocks) BlockCache::give(b, 200);
+}
+
+// The blocks that a running thread keeps are not leaks: the leak checker
+// reaches each through the link of the one before.
+TEST(BlockCacheTest, BlocksKeptByARunningThreadAreReachable) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool kept = false;
+  bool checked = false;
+  std::thread keeper([&] {
+    keepThreeBlocks();
+    std::unique_lock lock(m);
+    kept = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return checked; });
+  });
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return kept; });
+  }
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  {
+    std::lock_guard lock(m);
+    checked = true;
+  }
+  cv.notify_all();
+  keeper.join();
+}
+
+// A byte vector reads one past its capacity into the sanitizer's report.
+TEST(BlockCacheDeathTest, ReadingPastASmallVectorIsReported) {
+  std::vector<std::uint8_t, CachedAllocator<std::uint8_t>> bytes(5, 1);
+  volatile std::uint8_t* past = bytes.data() + bytes.capacity();
+  EXPECT_DEATH((void)*past, "heap-buffer-overflow|use-after-poison");
 }
 #endif
 

@@ -27,7 +27,7 @@ namespace core {
 class Value;
 
 using Text = std::string;                                  // UTF-8
-using Data = std::vector<std::uint8_t>;                    // raw bytes
+using Data = std::vector<std::uint8_t, CachedAllocator<std::uint8_t>>;  // raw bytes
 using Array = std::vector<Value, CachedAllocator<Value>>;  // ordered list
 class Dictionary;
 
