@@ -7,9 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/messages/bench/ComparisonPayloads.h"
 #include "app/messages/bench/RuntimeComparison.h"
@@ -51,6 +55,71 @@ std::shared_ptr<Ours> decodedOrExit(const ComparisonPayload& payload) {
   return message;
 }
 
+// Runs `op` `count` times; the wall time of the whole batch in nanoseconds.
+template <typename Op>
+double timedBatch(const Op& op, std::uint64_t count) {
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint64_t i = 0; i < count; ++i) op();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
+
+// How many runs of `op` take about kPairedBatch.
+template <typename Op>
+std::uint64_t batchSize(const Op& op) {
+  constexpr double kPairedBatch = 20000;  // ns
+  std::uint64_t count = 1;
+  while (count < (1u << 20) && timedBatch(op, count) < kPairedBatch) count *= 2;
+  return count;
+}
+
+// The two runtimes in turns of about 20 microseconds each, in alternating
+// order, so that a change of the machine's speed falls on both alike; the
+// counter "ratio" is the median of the turns' ratios of time per operation.
+template <typename OursOp, typename StdOp>
+void registerPaired(Operation operation, const std::string& payload, OursOp ours,
+                    StdOp standard) {
+  benchmark::RegisterBenchmark(pairedName(operation, payload).c_str(),
+                               [ours, standard](benchmark::State& state) {
+                                 const std::uint64_t oursCount = batchSize(ours);
+                                 const std::uint64_t standardCount = batchSize(standard);
+                                 std::vector<double> ratios;
+                                 bool oursFirst = true;
+                                 for (auto _ : state) {
+                                   double oursTime = 0;
+                                   double standardTime = 0;
+                                   if (oursFirst) {
+                                     oursTime = timedBatch(ours, oursCount);
+                                     standardTime = timedBatch(standard, standardCount);
+                                   } else {
+                                     standardTime = timedBatch(standard, standardCount);
+                                     oursTime = timedBatch(ours, oursCount);
+                                   }
+                                   oursFirst = !oursFirst;
+                                   ratios.push_back((oursTime / static_cast<double>(oursCount)) /
+                                                    (standardTime /
+                                                     static_cast<double>(standardCount)));
+                                 }
+                                 auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+                                 std::nth_element(ratios.begin(), middle, ratios.end());
+                                 state.counters["ratio"] = ratios.empty() ? 0.0 : *middle;
+                               });
+}
+
+// Registers the benchmark of each runtime alone, then the paired one.
+template <typename OursOp, typename StdOp>
+void registerOperation(Operation operation, const std::string& payload, OursOp ours,
+                       StdOp standard) {
+  benchmark::RegisterBenchmark(comparisonName(operation, Runtime::Ours, payload).c_str(),
+                               [ours](benchmark::State& state) {
+                                 for (auto _ : state) ours();
+                               });
+  benchmark::RegisterBenchmark(comparisonName(operation, Runtime::Standard, payload).c_str(),
+                               [standard](benchmark::State& state) {
+                                 for (auto _ : state) standard();
+                               });
+  registerPaired(operation, payload, ours, standard);
+}
+
 template <typename Ours, typename Std>
 void registerPayload(const ComparisonPayload& payload) {
   const core::Data bytes = payload.bytes;
@@ -59,53 +128,40 @@ void registerPayload(const ComparisonPayload& payload) {
   const Std standard = parsedOrExit<Std>(payload);
   const std::string& n = payload.name;
 
-  benchmark::RegisterBenchmark(comparisonName(Operation::Decode, Runtime::Ours, n).c_str(),
-                               [bytes](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   auto m = Ours::initWithData(bytes);
-                                   benchmark::DoNotOptimize(m);
-                                 }
-                               });
-  benchmark::RegisterBenchmark(comparisonName(Operation::Decode, Runtime::Standard, n).c_str(),
-                               [text](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   Std m;
-                                   benchmark::DoNotOptimize(m.ParseFromString(text));
-                                 }
-                               });
-  benchmark::RegisterBenchmark(comparisonName(Operation::Dictionary, Runtime::Ours, n).c_str(),
-                               [bytes](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   auto d = Ours::initWithData(bytes)->dictionaryRepresentation();
-                                   benchmark::DoNotOptimize(d);
-                                 }
-                               });
-  benchmark::RegisterBenchmark(
-      comparisonName(Operation::Dictionary, Runtime::Standard, n).c_str(),
-      [text](benchmark::State& state) {
-        for (auto _ : state) {
-          Std m;
-          m.ParseFromString(text);
-          std::string json;
-          benchmark::DoNotOptimize(google::protobuf::util::MessageToJsonString(m, &json));
-          benchmark::DoNotOptimize(json);
-        }
+  registerOperation(
+      Operation::Decode, n,
+      [bytes] {
+        auto m = Ours::initWithData(bytes);
+        benchmark::DoNotOptimize(m);
+      },
+      [text] {
+        Std m;
+        benchmark::DoNotOptimize(m.ParseFromString(text));
       });
-  benchmark::RegisterBenchmark(comparisonName(Operation::Encode, Runtime::Ours, n).c_str(),
-                               [ours](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   auto d = ours->data();
-                                   benchmark::DoNotOptimize(d);
-                                 }
-                               });
-  benchmark::RegisterBenchmark(comparisonName(Operation::Encode, Runtime::Standard, n).c_str(),
-                               [standard](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   std::string out;
-                                   benchmark::DoNotOptimize(standard.SerializeToString(&out));
-                                   benchmark::DoNotOptimize(out);
-                                 }
-                               });
+  registerOperation(
+      Operation::Dictionary, n,
+      [bytes] {
+        auto d = Ours::initWithData(bytes)->dictionaryRepresentation();
+        benchmark::DoNotOptimize(d);
+      },
+      [text] {
+        Std m;
+        m.ParseFromString(text);
+        std::string json;
+        benchmark::DoNotOptimize(google::protobuf::util::MessageToJsonString(m, &json));
+        benchmark::DoNotOptimize(json);
+      });
+  registerOperation(
+      Operation::Encode, n,
+      [ours] {
+        auto d = ours->data();
+        benchmark::DoNotOptimize(d);
+      },
+      [standard] {
+        std::string out;
+        benchmark::DoNotOptimize(standard.SerializeToString(&out));
+        benchmark::DoNotOptimize(out);
+      });
 }
 
 }  // namespace
@@ -114,6 +170,11 @@ std::string comparisonName(Operation operation, Runtime runtime, const std::stri
   static const char* operations[] = {"decode", "dictionary", "encode"};
   return std::string(operations[static_cast<int>(operation)]) + "/" +
          (runtime == Runtime::Ours ? "ours" : "libprotobuf") + "/" + payload;
+}
+
+std::string pairedName(Operation operation, const std::string& payload) {
+  static const char* operations[] = {"decode", "dictionary", "encode"};
+  return std::string("paired/") + operations[static_cast<int>(operation)] + "/" + payload;
 }
 
 std::vector<ComparisonPayload> registerComparisons() {

@@ -10,6 +10,8 @@ enum class Operation { Decode, Dictionary, Encode };
 enum class Runtime { Ours, Standard };
 
 std::string comparisonName(Operation operation, Runtime runtime, const std::string& payload);
+// The benchmark that runs both runtimes in turns and counts their "ratio".
+std::string pairedName(Operation operation, const std::string& payload);
 
 // Registers every benchmark of every payload; the payloads, in table order.
 std::vector<ComparisonPayload> registerComparisons();

@@ -1,6 +1,7 @@
 // Runs the comparison benchmarks and prints, per payload, the ratio of our
-// time to the standard runtime's for each operation, from the fastest
-// repetition of each benchmark (CPU time per iteration).
+// time to the standard runtime's for each operation: from the fastest
+// repetition of each runtime's benchmark (CPU time per iteration), and from
+// the benchmarks that run both in turns (the median of their repetitions).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/messages/bench/RuntimeComparison.h"
 
@@ -23,7 +25,19 @@ class FastestRunReporter final : public benchmark::ConsoleReporter {
       const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       auto [it, inserted] = fastest_.try_emplace(run.run_name.function_name, perIteration);
       if (!inserted) it->second = std::min(it->second, perIteration);
+      auto ratio = run.counters.find("ratio");
+      if (ratio != run.counters.end()) paired_[run.run_name.function_name].push_back(ratio->second);
     }
+  }
+
+  // The median of the repetitions' ratios of a paired benchmark.
+  double pairedRatio(const std::string& name) const {
+    auto it = paired_.find(name);
+    if (it == paired_.end() || it->second.empty()) return std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> ratios = it->second;
+    auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    return *middle;
   }
 
   double fastest(const std::string& name) const {
@@ -33,6 +47,7 @@ class FastestRunReporter final : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> fastest_;
+  std::map<std::string, std::vector<double>> paired_;
 };
 
 void printRatios(const FastestRunReporter& reporter,
@@ -45,6 +60,16 @@ void printRatios(const FastestRunReporter& reporter,
       const double ours = reporter.fastest(comparisonName(op, Runtime::Ours, p.name));
       const double standard = reporter.fastest(comparisonName(op, Runtime::Standard, p.name));
       std::printf(op == Operation::Dictionary ? " %11.2fx" : " %8.2fx", ours / standard);
+    }
+    std::printf("\n");
+  }
+  std::printf("\nours / libprotobuf (run in turns of about 20 us, median)\n");
+  std::printf("%-20s %7s %9s %12s %9s\n", "payload", "bytes", "decode", "dictionary", "encode");
+  for (const ComparisonPayload& p : payloads) {
+    std::printf("%-20s %7zu", p.name.c_str(), p.bytes.size());
+    for (Operation op : {Operation::Decode, Operation::Dictionary, Operation::Encode}) {
+      std::printf(op == Operation::Dictionary ? " %11.2fx" : " %8.2fx",
+                  reporter.pairedRatio(pairedName(op, p.name)));
     }
     std::printf("\n");
   }
