@@ -40,6 +40,15 @@ void logUnknownTag(std::uint32_t field, std::uint64_t value);
 
 // The value's name, or "(unknown: %i)" with the value when it has none.
 std::string enumText(std::string_view name, std::int32_t value);
+// Appends the same to a dictionary built in key order.
+[[gnu::always_inline]] inline void appendEnum(core::Dictionary& dict, std::string_view key,
+                                              std::string_view name, std::int32_t value) {
+  if (!name.empty()) [[likely]] {
+    dict.append(key, name);
+  } else {
+    dict.append(key, enumText(name, value));
+  }
+}
 
 // The has bits that a reader sets, kept apart while it reads (in a register,
 // not in the message, where each field's bit would wait for the store of the

@@ -1,6 +1,7 @@
 #include "platform/pb/PBDataReader.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 std::uint64_t PBReaderReadVarintChecked(PBDataReader& reader) {
@@ -22,7 +23,8 @@ namespace {
 
 // The bytes of a length-delimited value, or nullptr (with `_error` set) when
 // its length does not fit in the section.
-const std::uint8_t* readLengthDelimited(PBDataReader& reader, std::uint64_t* length) {
+[[gnu::always_inline]] inline const std::uint8_t* readLengthDelimited(PBDataReader& reader,
+                                                                std::uint64_t* length) {
   const std::uint64_t n = PBReaderReadVarint(reader);
   if (reader._error) return nullptr;
   if (n > reader._length - reader._pos) {
@@ -68,15 +70,25 @@ std::size_t validSequence(const std::uint8_t* s, std::size_t n, std::size_t* inv
   return need + 1;
 }
 
-core::Text validUTF8(const std::uint8_t* s, std::size_t n) {
-  core::Text out;
-  out.reserve(n);
+// Appends the text of `s` to `out`, each maximal invalid subpart replaced
+// by U+FFFD.
+void appendValidUTF8(core::Text& out, const std::uint8_t* s, std::size_t n) {
+  out.reserve(out.size() + n);
   std::size_t i = 0;
   while (i < n) {
-    // The valid sequences from i on go into the text in one piece.
+    // The valid sequences from i on go into the text in one piece; ASCII
+    // eight bytes at a time.
     std::size_t end = i;
     std::size_t invalid = 0;
     while (end < n) {
+      if (n - end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + end, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+          end += 8;
+          continue;
+        }
+      }
       if (s[end] < 0x80) {
         ++end;
         continue;
@@ -90,7 +102,6 @@ core::Text validUTF8(const std::uint8_t* s, std::size_t n) {
     out += "\xEF\xBF\xBD";
     i = end + invalid;
   }
-  return out;
 }
 
 bool fail(PBDataReader& reader) {
@@ -149,18 +160,43 @@ bool skipGroup(PBDataReader& reader, std::uint32_t tag) {
 
 }  // namespace
 
-std::optional<core::Data> PBReaderReadData(PBDataReader& reader) {
+void PBReaderReadDataInto(PBDataReader& reader, std::optional<core::Data>& out) {
   std::uint64_t length = 0;
   const std::uint8_t* bytes = readLengthDelimited(reader, &length);
-  if (bytes == nullptr) return std::nullopt;
-  return core::Data(bytes, bytes + length);
+  if (bytes == nullptr) {
+    out.reset();
+  } else if (out) {
+    out->assign(bytes, bytes + length);
+  } else {
+    out.emplace(bytes, bytes + length);
+  }
+}
+
+void PBReaderReadStringInto(PBDataReader& reader, std::optional<core::Text>& out) {
+  std::uint64_t length = 0;
+  const std::uint8_t* bytes = readLengthDelimited(reader, &length);
+  if (bytes == nullptr) {
+    out.reset();
+    return;
+  }
+  if (out) {
+    out->clear();
+  } else {
+    out.emplace();
+  }
+  appendValidUTF8(*out, bytes, static_cast<std::size_t>(length));
+}
+
+std::optional<core::Data> PBReaderReadData(PBDataReader& reader) {
+  std::optional<core::Data> out;
+  PBReaderReadDataInto(reader, out);
+  return out;
 }
 
 std::optional<core::Text> PBReaderReadString(PBDataReader& reader) {
-  std::uint64_t length = 0;
-  const std::uint8_t* bytes = readLengthDelimited(reader, &length);
-  if (bytes == nullptr) return std::nullopt;
-  return validUTF8(bytes, static_cast<std::size_t>(length));
+  std::optional<core::Text> out;
+  PBReaderReadStringInto(reader, out);
+  return out;
 }
 
 bool PBReaderSkipValueWithTag(PBDataReader& reader, std::uint32_t tag, std::uint8_t type) {

@@ -116,6 +116,9 @@ inline std::int32_t PBDecodeZigZag32(std::uint64_t raw) {
 // length does not fit in the section.
 std::optional<core::Data> PBReaderReadData(PBDataReader& reader);
 std::optional<core::Text> PBReaderReadString(PBDataReader& reader);
+// The same into a message's field, reusing what it holds.
+void PBReaderReadDataInto(PBDataReader& reader, std::optional<core::Data>& out);
+void PBReaderReadStringInto(PBDataReader& reader, std::optional<core::Text>& out);
 
 // Reads a length varint and enters that section: `mark` keeps the enclosing
 // limit and `_length` becomes the section's end. NO (with `_error` set) when

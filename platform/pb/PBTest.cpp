@@ -117,6 +117,29 @@ TEST(PBDataReaderTest, ReadDataAndStringTakeTheirLength) {
   EXPECT_EQ(reader._error, 1);
 }
 
+// Read into a field that already holds a value, the new value replaces it
+// whole; a failed read leaves the field empty.
+TEST(PBDataReaderTest, ReadIntoAFieldReplacesWhatItHeld) {
+  const Bytes bytes = {0x04, 'l', 'o', 'n', 'g', 0x01, 's', 0x05, 'x'};
+  std::optional<core::Text> text;
+  std::optional<core::Data> data;
+  PBDataReader reader(bytes);
+  PBReaderReadStringInto(reader, text);
+  EXPECT_EQ(text, std::optional<core::Text>("long"));
+  PBReaderReadStringInto(reader, text);
+  EXPECT_EQ(text, std::optional<core::Text>("s"));
+  PBReaderReadStringInto(reader, text);
+  EXPECT_EQ(text, std::nullopt);
+  PBDataReader again(bytes);
+  PBReaderReadDataInto(again, data);
+  EXPECT_EQ(data, std::optional<core::Data>(core::Data{'l', 'o', 'n', 'g'}));
+  PBReaderReadDataInto(again, data);
+  EXPECT_EQ(data, std::optional<core::Data>(core::Data{'s'}));
+  PBReaderReadDataInto(again, data);
+  EXPECT_EQ(data, std::nullopt);
+  EXPECT_EQ(again._error, 1);
+}
+
 TEST(PBDataReaderTest, HugeLengthsNeverWrapAround) {
   // A ten-byte length near 2^64 would wrap pos + length; it must fail.
   const Bytes bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 'a'};
@@ -154,6 +177,14 @@ TEST(PBDataReaderTest, InvalidUTF8BecomesReplacementCharacters) {
       {"\xFF", fffd},
       {"ab\xC3", "ab" + fffd},
       {"\xC3\xA9\xFF\xFExy\xE2\x82\xACz\xE2", "\xC3\xA9" + fffd + fffd + "xy\xE2\x82\xACz" + fffd},
+      // Around runs of eight ASCII bytes.
+      {"1234567\xFF", "1234567" + fffd},
+      {"12345678\xFF", "12345678" + fffd},
+      {"123456789\xFF" "abcdefgh", "123456789" + fffd + "abcdefgh"},
+      {"12345678abcdefg\xC3\xA9xyz", "12345678abcdefg\xC3\xA9xyz"},
+      {"abcdefg\xC3\xA9", "abcdefg\xC3\xA9"},
+      {"abcdefg\xC3", "abcdefg" + fffd},
+      {"\xFF" "abcdefghijklmnop", fffd + "abcdefghijklmnop"},
   };
   for (const auto& [in, out] : cases) {
     Bytes bytes = {static_cast<std::uint8_t>(in.size())};

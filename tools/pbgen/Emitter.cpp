@@ -490,8 +490,9 @@ void readerCase(std::ostringstream& o, const std::vector<const Field*>& fields, 
     o << "        if (!messages::detail::" << repeatedReader(f) << "(reader, type, &" << s
       << ")) return false;\n";
   } else {
-    const std::string fn = f.scalar == Scalar::Bytes ? "PBReaderReadData" : "PBReaderReadString";
-    o << "        " << s << " = " << fn << "(reader);\n";
+    const std::string fn =
+        f.scalar == Scalar::Bytes ? "PBReaderReadDataInto" : "PBReaderReadStringInto";
+    o << "        " << fn << "(reader, " << s << ");\n";
   }
   // The writers write the elements of an unpacked repeated field one after
   // the other, and then the next field.
@@ -852,7 +853,13 @@ void dictionary(std::ostringstream& o, const Message& m) {
     const Field& f = *fp;
     const std::string s = "_" + f.property;
     const std::string k = quoted(f.key);
-    if (isOptionalScalar(f)) {
+    if (isOptionalScalar(f) && f.kind == Field::Kind::Enum) {
+      // The name goes into the dictionary without a text in between.
+      const Enum& e = *f.enumType;
+      const std::string scope = e.owner == nullptr ? "" : e.owner->name + "::";
+      o << "  if (_has.test(" << f.hasBit << ")) messages::detail::appendEnum(dict, " << k << ", "
+        << scope << e.name << "_Name(" << s << "), " << s << ");\n";
+    } else if (isOptionalScalar(f)) {
       o << "  if (_has.test(" << f.hasBit << ")) dict.append(" << k << ", " << dictionaryValue(f)
         << ");\n";
     } else if (!f.repeated) {
