@@ -235,7 +235,10 @@ TEST(VantrelServiceTerminationTest, WillTerminateStopsTheFrameworkOrSaysItIsMiss
     } else {
       EXPECT_THAT(h.log().texts(oslog::Stream::Stdout), ElementsAre("vantrel is not available"));
     }
-    // The observation ends with the service.
+    // The observation ends with the service. The framework's thread holds
+    // the service while it reports the stop: once it is idle, the last
+    // reference is this one.
+    if (present) service->vantrel()->waitUntilIdle();
     service.reset();
     EXPECT_EQ(ui::NotificationCenter::defaultCenter().observerCount(
                   ui::ApplicationWillTerminateNotification),
