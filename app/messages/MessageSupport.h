@@ -71,34 +71,20 @@ class PendingHasBits {
 
 // How many elements of a repeated message field follow one another from the
 // length of the one whose key (Key) has just been read: it and those right
-// behind it with the same key, up to the first whose length does not fit or
-// takes more than four bytes. The field's array reserves that many when its
-// first element arrives. Every byte is read only after its bounds check.
+// behind it with the same key, up to the first whose length does not fit.
+// The field's array reserves that many when its first element arrives. The
+// count reads a copy of the reader, so the reader itself moves on from where
+// it stands.
 template <std::uint32_t Key>
 std::uint64_t countElements(const PBDataReader& reader) {
-  constexpr PBKeyBytes key = PBEncodedKey(Key);
-  const std::uint8_t* const bytes = reader._bytes;
-  const std::uint64_t end = reader._length;
-  std::uint64_t pos = reader._pos;
+  PBDataReader probe = reader;
   std::uint64_t count = 0;
   for (;;) {
-    std::uint64_t length = 0;
-    unsigned shift = 0;
-    for (;;) {
-      if (pos >= end || shift > 21) return count;
-      const std::uint8_t byte = bytes[pos++];
-      length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-      if (byte < 0x80) break;
-      shift += 7;
-    }
-    if (length > end - pos) return count;
-    pos += length;
+    const std::uint64_t length = PBReaderReadVarint(probe);
+    if (probe._error || length > probe._length - probe._pos) return count;
+    probe._pos += length;
     ++count;
-    if (end - pos < key.count) return count;
-    for (unsigned i = 0; i < key.count; ++i) {
-      if (bytes[pos + i] != key.bytes[i]) return count;
-    }
-    pos += key.count;
+    if (!PBReaderSkipKey<Key>(probe)) return count;
   }
 }
 

@@ -88,7 +88,6 @@ bool ArchivedMetrics::write(const std::optional<std::string>& location) {
     if (!saveArchivedData(location, archived)) return false;
     spare_ = std::exchange(bytes_, std::move(archived).value());
     for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].range = ranges_[i];
-    writtenCount_ = entries_.size();
   }
   for (Entry& entry : entries_) entry.written = true;
   identity_ = archiveFileIdentity(location);
@@ -106,7 +105,9 @@ archive::Result<core::Data> ArchivedMetrics::encodeUnwritten() {
 }
 
 bool ArchivedMetrics::rewriteInPlace(const core::Data& encoded) {
-  if (bytes_.empty() || entries_.size() != writtenCount_) return false;
+  if (bytes_.empty()) return false;
+  // A key added since has no bytes in the archive (an empty range), so no
+  // newly encoded item, which takes at least its tag byte, fits there.
   std::size_t next = 0;
   for (const Entry& entry : entries_) {
     if (!entry.written && encodedRanges_[next++].size != entry.range.size) return false;

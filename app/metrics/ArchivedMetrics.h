@@ -72,9 +72,8 @@ class ArchivedMetrics {
   std::vector<Entry> entries_;
   // The keys one after another, so that a merge reads them in order.
   std::string keys_;
-  std::size_t writtenCount_ = 0;  // entries in bytes_
-  core::Data bytes_;              // the archive last written
-  core::Data spare_;              // the one before, whose storage the next archive takes
+  core::Data bytes_;  // the archive last written
+  core::Data spare_;  // the one before, whose storage the next archive takes
   std::optional<ArchiveFileIdentity> identity_;
   // Kept from one write to the next for their room.
   std::vector<Entry> merged_;

@@ -26,9 +26,9 @@ namespace core {
 
 class Value;
 
-using Text = std::string;                                  // UTF-8
+using Text = std::string;                                               // UTF-8
 using Data = std::vector<std::uint8_t, CachedAllocator<std::uint8_t>>;  // raw bytes
-using Array = std::vector<Value, CachedAllocator<Value>>;  // ordered list
+using Array = std::vector<Value, CachedAllocator<Value>>;               // ordered list
 class Dictionary;
 
 // Text -> value, kept as one run of entries sorted by key (ascending byte

@@ -24,7 +24,7 @@ namespace {
 // The bytes of a length-delimited value, or nullptr (with `_error` set) when
 // its length does not fit in the section.
 [[gnu::always_inline]] inline const std::uint8_t* readLengthDelimited(PBDataReader& reader,
-                                                                std::uint64_t* length) {
+                                                                      std::uint64_t* length) {
   const std::uint64_t n = PBReaderReadVarint(reader);
   if (reader._error) return nullptr;
   if (n > reader._length - reader._pos) {

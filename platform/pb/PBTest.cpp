@@ -180,11 +180,15 @@ TEST(PBDataReaderTest, InvalidUTF8BecomesReplacementCharacters) {
       // Around runs of eight ASCII bytes.
       {"1234567\xFF", "1234567" + fffd},
       {"12345678\xFF", "12345678" + fffd},
-      {"123456789\xFF" "abcdefgh", "123456789" + fffd + "abcdefgh"},
+      {"123456789\xFF"
+       "abcdefgh",
+       "123456789" + fffd + "abcdefgh"},
       {"12345678abcdefg\xC3\xA9xyz", "12345678abcdefg\xC3\xA9xyz"},
       {"abcdefg\xC3\xA9", "abcdefg\xC3\xA9"},
       {"abcdefg\xC3", "abcdefg" + fffd},
-      {"\xFF" "abcdefghijklmnop", fffd + "abcdefghijklmnop"},
+      {"\xFF"
+       "abcdefghijklmnop",
+       fffd + "abcdefghijklmnop"},
   };
   for (const auto& [in, out] : cases) {
     Bytes bytes = {static_cast<std::uint8_t>(in.size())};

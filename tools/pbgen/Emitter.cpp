@@ -121,10 +121,17 @@ std::string readVarint(const Field& f) {
   }
 }
 
-// What the dictionary value of a present optional field is built from.
+// The call of an enum field's name function on `value`.
+std::string enumNameCall(const Field& f, const std::string& value) {
+  const Enum& e = *f.enumType;
+  const std::string scope = e.owner == nullptr ? "" : e.owner->name + "::";
+  return scope + e.name + "_Name(" + value + ")";
+}
+
+// What the dictionary value of a present optional field other than an enum
+// (see dictionary()) is built from.
 std::string dictionaryValue(const Field& f) {
   const std::string s = "_" + f.property;
-  if (f.kind == Field::Kind::Enum) return f.property + "AsString(" + s + ")";
   if (f.kind == Field::Kind::Message) return s + "->dictionaryRepresentation()";
   switch (f.scalar) {
     case Scalar::UInt32:
@@ -855,10 +862,8 @@ void dictionary(std::ostringstream& o, const Message& m) {
     const std::string k = quoted(f.key);
     if (isOptionalScalar(f) && f.kind == Field::Kind::Enum) {
       // The name goes into the dictionary without a text in between.
-      const Enum& e = *f.enumType;
-      const std::string scope = e.owner == nullptr ? "" : e.owner->name + "::";
       o << "  if (_has.test(" << f.hasBit << ")) messages::detail::appendEnum(dict, " << k << ", "
-        << scope << e.name << "_Name(" << s << "), " << s << ");\n";
+        << enumNameCall(f, s) << ", " << s << ");\n";
     } else if (isOptionalScalar(f)) {
       o << "  if (_has.test(" << f.hasBit << ")) dict.append(" << k << ", " << dictionaryValue(f)
         << ");\n";
@@ -890,7 +895,7 @@ void fieldFunctions(std::ostringstream& o, const Message& m) {
       const std::string scope = e.owner == nullptr ? "" : e.owner->name + "::";
       const std::string t = e.qualifiedName();
       o << "std::string " << C << "::" << f.property << "AsString(std::int32_t value) {\n";
-      o << "  return messages::detail::enumText(" << scope << e.name << "_Name(value), value);\n";
+      o << "  return messages::detail::enumText(" << enumNameCall(f, "value") << ", value);\n";
       o << "}\n\n";
       o << t << " " << C << "::StringAs" << f.Property << "(std::string_view text) {\n";
       o << "  std::int32_t value = " << e.values.front().number << ";\n";

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/messages/bench/ComparisonPayloads.h"
@@ -76,33 +78,29 @@ std::uint64_t batchSize(const Op& op) {
 // order, so that a change of the machine's speed falls on both alike; the
 // counter "ratio" is the median of the turns' ratios of time per operation.
 template <typename OursOp, typename StdOp>
-void registerPaired(Operation operation, const std::string& payload, OursOp ours,
-                    StdOp standard) {
-  benchmark::RegisterBenchmark(pairedName(operation, payload).c_str(),
-                               [ours, standard](benchmark::State& state) {
-                                 const std::uint64_t oursCount = batchSize(ours);
-                                 const std::uint64_t standardCount = batchSize(standard);
-                                 std::vector<double> ratios;
-                                 bool oursFirst = true;
-                                 for (auto _ : state) {
-                                   double oursTime = 0;
-                                   double standardTime = 0;
-                                   if (oursFirst) {
-                                     oursTime = timedBatch(ours, oursCount);
-                                     standardTime = timedBatch(standard, standardCount);
-                                   } else {
-                                     standardTime = timedBatch(standard, standardCount);
-                                     oursTime = timedBatch(ours, oursCount);
-                                   }
-                                   oursFirst = !oursFirst;
-                                   ratios.push_back((oursTime / static_cast<double>(oursCount)) /
-                                                    (standardTime /
-                                                     static_cast<double>(standardCount)));
-                                 }
-                                 auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-                                 std::nth_element(ratios.begin(), middle, ratios.end());
-                                 state.counters["ratio"] = ratios.empty() ? 0.0 : *middle;
-                               });
+void registerPaired(Operation operation, const std::string& payload, OursOp ours, StdOp standard) {
+  benchmark::RegisterBenchmark(
+      pairedName(operation, payload).c_str(), [ours, standard](benchmark::State& state) {
+        const std::uint64_t oursCount = batchSize(ours);
+        const std::uint64_t standardCount = batchSize(standard);
+        std::vector<double> ratios;
+        bool oursFirst = true;
+        for (auto _ : state) {
+          double oursTime = 0;
+          double standardTime = 0;
+          if (oursFirst) {
+            oursTime = timedBatch(ours, oursCount);
+            standardTime = timedBatch(standard, standardCount);
+          } else {
+            standardTime = timedBatch(standard, standardCount);
+            oursTime = timedBatch(ours, oursCount);
+          }
+          oursFirst = !oursFirst;
+          ratios.push_back((oursTime / static_cast<double>(oursCount)) /
+                           (standardTime / static_cast<double>(standardCount)));
+        }
+        state.counters["ratio"] = median(std::move(ratios));
+      });
 }
 
 // Registers the benchmark of each runtime alone, then the paired one.
@@ -170,6 +168,13 @@ std::string comparisonName(Operation operation, Runtime runtime, const std::stri
   static const char* operations[] = {"decode", "dictionary", "encode"};
   return std::string(operations[static_cast<int>(operation)]) + "/" +
          (runtime == Runtime::Ours ? "ours" : "libprotobuf") + "/" + payload;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
 }
 
 std::string pairedName(Operation operation, const std::string& payload) {

@@ -33,11 +33,7 @@ class FastestRunReporter final : public benchmark::ConsoleReporter {
   // The median of the repetitions' ratios of a paired benchmark.
   double pairedRatio(const std::string& name) const {
     auto it = paired_.find(name);
-    if (it == paired_.end() || it->second.empty()) return std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> ratios = it->second;
-    auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-    std::nth_element(ratios.begin(), middle, ratios.end());
-    return *middle;
+    return it == paired_.end() ? std::numeric_limits<double>::quiet_NaN() : median(it->second);
   }
 
   double fastest(const std::string& name) const {
@@ -50,29 +46,31 @@ class FastestRunReporter final : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> paired_;
 };
 
+// One table: a row per payload, the ratio that `ratio` gives per operation.
+template <typename Ratio>
+void printTable(const char* title, const std::vector<ComparisonPayload>& payloads, Ratio ratio) {
+  std::printf("\nours / libprotobuf (%s)\n", title);
+  std::printf("%-20s %7s %9s %12s %9s\n", "payload", "bytes", "decode", "dictionary", "encode");
+  for (const ComparisonPayload& p : payloads) {
+    std::printf("%-20s %7zu", p.name.c_str(), p.bytes.size());
+    for (Operation op : {Operation::Decode, Operation::Dictionary, Operation::Encode}) {
+      std::printf(op == Operation::Dictionary ? " %11.2fx" : " %8.2fx", ratio(op, p.name));
+    }
+    std::printf("\n");
+  }
+}
+
 void printRatios(const FastestRunReporter& reporter,
                  const std::vector<ComparisonPayload>& payloads) {
-  std::printf("\nours / libprotobuf (fastest repetition, CPU time per iteration)\n");
-  std::printf("%-20s %7s %9s %12s %9s\n", "payload", "bytes", "decode", "dictionary", "encode");
-  for (const ComparisonPayload& p : payloads) {
-    std::printf("%-20s %7zu", p.name.c_str(), p.bytes.size());
-    for (Operation op : {Operation::Decode, Operation::Dictionary, Operation::Encode}) {
-      const double ours = reporter.fastest(comparisonName(op, Runtime::Ours, p.name));
-      const double standard = reporter.fastest(comparisonName(op, Runtime::Standard, p.name));
-      std::printf(op == Operation::Dictionary ? " %11.2fx" : " %8.2fx", ours / standard);
-    }
-    std::printf("\n");
-  }
-  std::printf("\nours / libprotobuf (run in turns of about 20 us, median)\n");
-  std::printf("%-20s %7s %9s %12s %9s\n", "payload", "bytes", "decode", "dictionary", "encode");
-  for (const ComparisonPayload& p : payloads) {
-    std::printf("%-20s %7zu", p.name.c_str(), p.bytes.size());
-    for (Operation op : {Operation::Decode, Operation::Dictionary, Operation::Encode}) {
-      std::printf(op == Operation::Dictionary ? " %11.2fx" : " %8.2fx",
-                  reporter.pairedRatio(pairedName(op, p.name)));
-    }
-    std::printf("\n");
-  }
+  printTable("fastest repetition, CPU time per iteration", payloads,
+             [&](Operation op, const std::string& payload) {
+               return reporter.fastest(comparisonName(op, Runtime::Ours, payload)) /
+                      reporter.fastest(comparisonName(op, Runtime::Standard, payload));
+             });
+  printTable("run in turns of about 20 us, median", payloads,
+             [&](Operation op, const std::string& payload) {
+               return reporter.pairedRatio(pairedName(op, payload));
+             });
 }
 
 }  // namespace
