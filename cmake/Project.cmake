@@ -44,12 +44,14 @@ function(qvs_library name)
 endfunction()
 
 # qvs_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable whose cases
-# CTest lists one by one.
+# CTest lists one by one. A value-parameterised case is named by its suite's
+# name generator (or its index), never by the printed parameter, which for a
+# struct is its raw bytes.
 function(qvs_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "TZ=UTC;QVS_TEST=1")
 endfunction()
 

@@ -3,8 +3,8 @@
 # configurations, then the libFuzzer smoke runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${QVS_JOBS:-$(nproc)}
-fuzz_seconds=${QVS_FUZZ_SECONDS:-20}
+source scripts/settings.sh || exit
+source scripts/fuzz-smoke.sh
 
 configure() {  # dir, extra cmake args...
   local dir=$1; shift
@@ -37,24 +37,7 @@ done
 
 echo "== fuzz: build"
 cmake --build build/fuzz -j "$jobs"
-while IFS='=' read -r bin corpus max_len; do
-  [ -n "$bin" ] || continue
-  name=$(basename "$bin")
-  limits=()
-  [ -z "${max_len:-}" ] || limits=(-max_len="$max_len")
-  work=build/fuzz/corpus/$name
-  rm -rf "$work"; mkdir -p "$work"
-  echo "== fuzz: $name (seeds of $corpus, then ${fuzz_seconds}s)"
-  if ! "$bin" -runs=0 "${limits[@]}" "$corpus" >"$work.replay.log" 2>&1; then
-    tail -40 "$work.replay.log"; status=1; failed=$((failed + 1)); continue
-  fi
-  if ! "$bin" "${limits[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=0 "$work" "$corpus" >"$work.log" 2>&1; then
-    tail -60 "$work.log"; status=1; failed=$((failed + 1))
-  else
-    passed=$((passed + 1))
-  fi
-done < build/fuzz/fuzzers.txt
+fuzz_smoke build/fuzz/fuzzers.txt build/fuzz/corpus
 
 if [ $status -eq 0 ]; then echo "all configurations passed"; else echo "FAILED"; fi
 echo "$passed passed, $failed failed"

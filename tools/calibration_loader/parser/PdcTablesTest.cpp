@@ -234,6 +234,7 @@ TEST_F(PdcTablesTest, AnEleventhTemperatureIsTooMany) {
 }
 
 struct BinCase {
+  const char* name;
   std::optional<std::uint32_t> ffr;
   std::uint16_t bin;
   float weight;
@@ -254,12 +255,13 @@ TEST_P(PdcBinTest, ChosenOnceFromTheProperty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bins, PdcBinTest,
-                         ::testing::Values(BinCase{std::nullopt, 1, 0},  // absent: 0.5
-                                           BinCase{65536 / 2, 1, 0},
-                                           BinCase{65536 * 3 / 2, 1, 0.5f},
-                                           BinCase{65536 * 9 / 4, 2, 0.25f},
-                                           BinCase{65536 * 11 / 2, 5, 0},
-                                           BinCase{65536 * 7, 6, 0}));
+                         ::testing::Values(BinCase{"absent", std::nullopt, 1, 0},  // absent: 0.5
+                                           BinCase{"index_0_5", 65536 / 2, 1, 0},
+                                           BinCase{"index_1_5", 65536 * 3 / 2, 1, 0.5f},
+                                           BinCase{"index_2_25", 65536 * 9 / 4, 2, 0.25f},
+                                           BinCase{"index_5_5", 65536 * 11 / 2, 5, 0},
+                                           BinCase{"index_7", 65536 * 7, 6, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PdcTablesTest, ABinOverrideTakesThePlaceOfTheProperty) {
   context.tables.bin_override = 2.5f;
