@@ -89,8 +89,7 @@ std::shared_ptr<ui::Button> VantrelViewController::makeConfigButton() {
   auto button = std::make_shared<ui::Button>();
   button->setClipsToBounds(true);
   button->setTitleColor(ui::Color::named("Title"), ui::ControlStateNormal);
-  currentConfigButton_ = button;
-  setConfigTitle(currentLogConfiguration_);
+  setConfigTitle(*button, currentLogConfiguration_);
   button->titleLabel()->setFont(ui::Font::boldSystemFont(kConfigButtonFontSize));
   button->addTarget(this, &VantrelViewController::didTapConfig, ui::ControlEventTouchDown);
   button->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -135,13 +134,13 @@ const std::shared_ptr<ui::Button>& VantrelViewController::resetButton() {
 // The title names the configuration; its first case-insensitive occurrence
 // in the whole title is coloured, which for a name like "Log" is the title's
 // first word.
-void VantrelViewController::setConfigTitle(const std::string& name) {
+void VantrelViewController::setConfigTitle(ui::Button& button, const std::string& name) {
   ui::AttributedString title(std::string(kConfigTitlePrefix) + name);
   if (auto range = firstCaseInsensitive(title.string(), name)) {
     title.addForegroundColor(ui::Color::named("ButtonSelected").value_or(ui::Color::black()),
                              *range);
   }
-  currentConfigButton_->setAttributedTitle(std::move(title), ui::ControlStateNormal);
+  button.setAttributedTitle(std::move(title), ui::ControlStateNormal);
 }
 
 void VantrelViewController::setupLayout() {
@@ -327,7 +326,8 @@ void VantrelViewController::presentOverDelegate(
 
 void VantrelViewController::updateCurrentConfiguration(const std::string& configuration) {
   currentLogConfiguration_ = configuration;
-  setConfigTitle(configuration);
+  // The view may not have loaded yet: the button is made on first use.
+  setConfigTitle(*currentConfigButton(), configuration);
 }
 
 // Transition

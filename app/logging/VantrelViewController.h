@@ -109,7 +109,7 @@ class VantrelViewController : public RootViewController,
   std::shared_ptr<ui::Button> makeActionButton(const char* title,
                                                void (VantrelViewController::*action)());
   void setupLayout();
-  void setConfigTitle(const std::string& name);
+  void setConfigTitle(ui::Button& button, const std::string& name);
   // Runs the step 0.3 s from now, if the screen is still there then.
   void defer(void (VantrelViewController::*step)());
 

@@ -242,6 +242,22 @@ TEST_F(VantrelViewControllerTest,
   EXPECT_EQ(colouredRange(), (ui::TextRange{0, 3}));
 }
 
+TEST_F(VantrelViewControllerTest, AChoiceBeforeTheViewLoadsNamesItInTheLaterView) {
+  screen = std::make_shared<VantrelViewController>();
+  screen->updateCurrentConfiguration("Lite");
+  EXPECT_FALSE(screen->isViewLoaded());
+  EXPECT_EQ(screen->currentLogConfiguration(), "Lite");
+  EXPECT_EQ(screen->currentConfigButton()->currentTitle(), "Log Configuration: Lite");
+  EXPECT_EQ(colouredRange(), (ui::TextRange{19, 4}));
+
+  window->setRootViewController(screen);
+  settle();
+  ASSERT_TRUE(screen->isViewLoaded());
+  EXPECT_EQ(screen->currentConfigButton()->superview(), screen->containerView().get());
+  EXPECT_EQ(screen->currentConfigButton()->currentTitle(), "Log Configuration: Lite");
+  EXPECT_EQ(colouredRange(), (ui::TextRange{19, 4}));
+}
+
 class VantrelViewControllerWithoutFrameworkTest : public VantrelViewControllerTest {
  protected:
   VantrelViewControllerWithoutFrameworkTest() : VantrelViewControllerTest(false) {}

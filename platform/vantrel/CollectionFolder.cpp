@@ -1,6 +1,11 @@
 #include "platform/vantrel/CollectionFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +40,17 @@ std::string fileTime(std::int64_t wallMilliseconds) {
   std::tm t = utc(wallMilliseconds);
   return core::format("%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                       t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+// The log file's name for a name part, the start time and the attempt (1
+// for the first, then "-2", "-3", ...): at most NAME_MAX bytes, cut from the
+// name part, never inside a UTF-8 sequence.
+std::string logFileName(std::string_view namePart, std::int64_t wallMilliseconds, int attempt) {
+  std::string tail = "-" + fileTime(wallMilliseconds);
+  if (attempt > 1) tail += "-" + std::to_string(attempt);
+  tail += kLogFileExtension;
+  int room = NAME_MAX - static_cast<int>(tail.size());
+  return core::format("%.*s", room, namePart) + tail;
 }
 
 core::Error error(ErrorCode code, std::string text) {
@@ -88,17 +104,28 @@ std::optional<core::Error> CollectionFolder::begin(std::string_view configName,
   if (!path_) return error(kNoFolderError, "No folder for collected logs is known.");
   std::error_code ec;
   fs::create_directories(*path_, ec);
-  if (ec || !fs::is_directory(*path_, ec)) {
+  int folder = ec ? -1 : ::open(path_->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
     return error(kNoFolderError,
                  core::format("The folder “%s” couldn’t be created.", folderName(*path_).c_str()));
   }
-  std::string base = safeNamePart(configName) + "-" + fileTime(wallMilliseconds);
-  fileName_ = base + kLogFileExtension;
-  for (int n = 2; fs::exists(core::appendingPathComponent(*path_, fileName_), ec); ++n) {
-    fileName_ = base + "-" + std::to_string(n) + kLogFileExtension;
+  // Created exclusively, so whatever holds a name already (a symlink too)
+  // is passed over rather than opened.
+  std::string namePart = safeNamePart(configName);
+  int fd = -1;
+  for (int attempt = 1;; ++attempt) {
+    fileName_ = logFileName(namePart, wallMilliseconds, attempt);
+    fd = ::openat(folder, fileName_.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) break;
   }
-  file_.open(core::appendingPathComponent(*path_, fileName_), std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) return writeError();
+  ::close(folder);
+  if (fd < 0) return writeError();
+  file_.reset(::fdopen(fd, "w"));
+  if (!file_) {
+    ::close(fd);
+    return writeError();
+  }
   return record(
       core::format("collection started with configuration %s", std::string(configName).c_str()),
       wallMilliseconds);
@@ -106,20 +133,19 @@ std::optional<core::Error> CollectionFolder::begin(std::string_view configName,
 
 std::optional<core::Error> CollectionFolder::record(std::string_view text,
                                                     std::int64_t wallMilliseconds) {
-  if (!file_.is_open()) return std::nullopt;
-  file_ << lineTime(wallMilliseconds) << ' ' << text << '\n';
-  file_.flush();
-  if (file_.good()) return std::nullopt;
-  std::optional<core::Error> failed = writeError();
-  file_.close();
-  return failed;
+  if (!file_) return std::nullopt;
+  std::string line = lineTime(wallMilliseconds) + ' ' + std::string(text) + '\n';
+  bool written = std::fwrite(line.data(), 1, line.size(), file_.get()) == line.size() &&
+                 std::fflush(file_.get()) == 0;
+  if (written) return std::nullopt;
+  file_.reset();
+  return writeError();
 }
 
 std::optional<core::Error> CollectionFolder::finish(std::int64_t wallMilliseconds) {
-  if (!file_.is_open()) return std::nullopt;
+  if (!file_) return std::nullopt;
   if (auto failed = record("collection stopped", wallMilliseconds)) return failed;
-  file_.close();
-  return file_.fail() ? writeError() : std::nullopt;
+  return std::fclose(file_.release()) == 0 ? std::nullopt : writeError();
 }
 
 std::optional<core::Error> CollectionFolder::writeError() const {
@@ -153,7 +179,7 @@ CollectionFolder::Listing CollectionFolder::list() const {
 }
 
 std::optional<core::Error> CollectionFolder::removeAll() {
-  file_.close();
+  file_.reset();
   Listing listing = list();
   if (!listing.files) return listing.error;
   for (const auto& element : *listing.files) {

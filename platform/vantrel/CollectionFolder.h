@@ -4,11 +4,19 @@
 // for its start, each collection tick and its end. Used by the framework's
 // own thread only.
 //
+// A new log file is always a new entry of the folder itself: a name that is
+// taken by anything (a file, a folder, a symlink, even one that points
+// nowhere) is passed over for the next free "-2", "-3", ... name, so a
+// collection never writes through a link to somewhere else. A configuration
+// name too long for a file name is shortened in the file's name (never the
+// time stamp); the file's first line names it in full.
+//
 // Every failure is answered as an error (domain kErrorDomain); nothing here
 // throws.
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +40,7 @@ class CollectionFolder {
  public:
   explicit CollectionFolder(std::optional<std::string> path) : path_(std::move(path)) {}
 
-  bool isCollecting() const { return file_.is_open(); }
+  bool isCollecting() const { return file_ != nullptr; }
   const std::string& currentFileName() const { return fileName_; }
 
   // Starts a new log file for the configuration (ending one still open).
@@ -61,8 +69,12 @@ class CollectionFolder {
  private:
   std::optional<core::Error> writeError() const;
 
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+
   std::optional<std::string> path_;
-  std::ofstream file_;
+  std::unique_ptr<std::FILE, CloseFile> file_;
   std::string fileName_;
 };
 

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -28,6 +30,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 using testing::ScopedSetting;
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 // Every callback as a line, with whether it came on the test's thread.
 class RecordingDelegate : public VantrelDelegate {
@@ -226,6 +234,59 @@ TEST_F(VantrelTest, FailuresAreErrorsThroughTheCallbacks) {
   start("Default");
   vantrel_->stop();
   EXPECT_THAT(lines(), ElementsAre("state 2 error 5", "state 2 error 1", "state 0", "logs"));
+}
+
+TEST_F(VantrelTest, ANewLogFileIsMadeInTheFolderItselfNeverThroughALink) {
+  // The collection's first two names are taken by links: one that points
+  // nowhere and one to a file outside the folder.
+  fs::create_directories(root_ / "logs");
+  fs::create_symlink(root_ / "made-outside.log", root_ / "logs" / "Default-20240601-120000.log");
+  std::ofstream(root_ / "kept-outside.log") << "keep";
+  fs::create_symlink(root_ / "kept-outside.log", root_ / "logs" / "Default-20240601-120000-2.log");
+
+  start("Default");
+  EXPECT_THAT(lines(), ElementsAre("state 1 Default cap 5"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "made-outside.log")));
+  std::ifstream kept(root_ / "kept-outside.log");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+  EXPECT_TRUE(fs::is_symlink(root_ / "logs" / "Default-20240601-120000.log"));
+  EXPECT_TRUE(
+      fs::is_regular_file(fs::symlink_status(root_ / "logs" / "Default-20240601-120000-3.log")));
+  EXPECT_EQ(fileText("Default-20240601-120000-3.log"),
+            "2024-06-01T12:00:00.000Z collection started with configuration Default\n");
+}
+
+TEST_F(VantrelTest, AConfigurationNameTooLongForAFileNameIsShortenedBeforeTheTimeStamp) {
+  const std::string stamp = "-20240601-120000";
+  struct Case {
+    const char* what;
+    std::string configuration;
+    int collections;  // in the same second
+    std::string fileName;
+  };
+  const std::vector<Case> cases = {
+      {"fits exactly", std::string(235, 'a'), 1, std::string(235, 'a') + stamp + ".log"},
+      {"one byte over", std::string(236, 'b'), 1, std::string(235, 'b') + stamp + ".log"},
+      {"non-ASCII", repeated("\u00e9", 150), 1, std::string(235, '_') + stamp + ".log"},
+      {"a second file of that second", std::string(300, 'c'), 2,
+       std::string(233, 'c') + stamp + "-2.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = root_ / c.what;
+    CollectionFolder collection(folder.string());
+    for (int i = 0; i < c.collections; ++i) {
+      ASSERT_EQ(collection.begin(c.configuration, 1717243200000), std::nullopt);
+    }
+    EXPECT_EQ(collection.currentFileName(), c.fileName);
+    EXPECT_LE(collection.currentFileName().size(), std::size_t{NAME_MAX});
+    EXPECT_EQ(collection.finish(1717243200000), std::nullopt);
+    std::ifstream in(folder / c.fileName);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first,
+              "2024-06-01T12:00:00.000Z collection started with configuration " + c.configuration);
+  }
 }
 
 TEST_F(VantrelTest, TheConfigurationListComesFromTheBundle) {
