@@ -3,10 +3,12 @@
 // where a reader expects a regular file of its own, for tables of cases
 // over every reader.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,30 @@ inline std::string refusalReason(FileKind kind, std::size_t limit) {
       return "is not a regular file";
   }
 }
+
+// While it lives, no file of the process can grow past `bytes`: a write
+// across the limit is cut short and the next one fails, as on a full disk
+// (the signal that such a write raises is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+  void (*savedSignal_)(int) = SIG_DFL;
+};
 
 inline void clearHostileFile(const std::string& path) {
   test_hooks::failReadsOf("", 0);

@@ -28,6 +28,11 @@ std::string describe(const SetBlockCall& call) {
       if (u32(d, 0) == 1)
         return core::format("PDC configuration: version 1, A %u, B %u values", u32(d, 52),
                             u32(d, 104));
+      if (u32(d, 0) == 3)
+        return core::format(
+            "PDC configuration: version 3, %u temperatures, %u brightness values, %u sf values, "
+            "%u freq values",
+            u16(d, 214), u16(d, 216), u16(d, 222), u16(d, 224));
       return core::format("PDC configuration: version %u, %u temperatures, %u brightness values",
                           u32(d, 0), u16(d, 302), u16(d, 304));
     case 25:

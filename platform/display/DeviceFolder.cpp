@@ -1,17 +1,26 @@
 #include "platform/display/DeviceFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Files.h"
 #include "platform/core/Format.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/display/KeyValueFile.h"
 #include "platform/display/UploadLog.h"
+#include "platform/log/LogFile.h"
 
 namespace display {
 
@@ -73,13 +82,106 @@ bool plainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-}  // namespace
+// An exclusive lock on the device folder for as long as it lives, so that
+// loaders running at once take turns at the folder's files.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
 
-struct DeviceFolder::PropertyLine {
-  RegistryEntry entry;
-  std::string key;
-  std::size_t line;  // index into registryLines_
+ private:
+  int fd_;
 };
+
+// One `[name]` entry of registry.txt.
+struct RegistrySection {
+  std::string_view name;
+  std::size_t headerLine = 0;  // from 1
+  std::size_t lastLine = 0;    // its last property's line, or the header's
+  std::string_view className, parent;
+  std::vector<const KeyValueLine*> properties;  // without class and parent
+};
+
+// The entries of the parsed registry file in file order, or an error text:
+// a property outside an entry, or a key written twice in one entry.
+std::optional<std::string> readSections(const KeyValueFile& file,
+                                        std::vector<RegistrySection>& sections) {
+  const auto& lines = file.entries;
+  std::size_t at = 0;
+  for (std::size_t s = 0; s < file.sections.size(); ++s) {
+    std::size_t header = file.sectionLines[s];
+    if (at < lines.size() && lines[at].line < header)
+      return core::format("registry.txt, line %zu: a property outside an entry", lines[at].line);
+    std::size_t next = s + 1 < file.sections.size() ? file.sectionLines[s + 1]
+                                                    : std::numeric_limits<std::size_t>::max();
+    RegistrySection section{file.sections[s], header, header, {}, {}, {}};
+    std::unordered_set<std::string_view> keys;
+    for (; at < lines.size() && lines[at].line < next; ++at) {
+      const KeyValueLine& line = lines[at];
+      if (!keys.insert(line.key).second)
+        return core::format("registry.txt, line %zu: \"%s\" written twice in entry \"%s\"",
+                            line.line, line.key, section.name);
+      section.lastLine = line.line;
+      if (line.key == "class") {
+        section.className = line.value;
+      } else if (line.key == "parent") {
+        section.parent = line.value;
+      } else {
+        section.properties.push_back(&line);
+      }
+    }
+    sections.push_back(std::move(section));
+  }
+  if (at < lines.size())
+    return core::format("registry.txt, line %zu: a property outside an entry", lines[at].line);
+  return std::nullopt;
+}
+
+// Where line `number` (from 1) of the text lies: its text is [begin, end),
+// its line end [end, next).
+struct LineSpan {
+  std::size_t begin, end, next;
+};
+LineSpan lineSpan(std::string_view text, std::size_t number) {
+  std::size_t begin = 0;
+  for (std::size_t n = 1; n < number && begin < text.size(); ++n) {
+    auto newline = text.find('\n', begin);
+    begin = newline == std::string_view::npos ? text.size() : newline + 1;
+  }
+  auto newline = text.find('\n', begin);
+  std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
+  std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+  if (end > begin && text[end - 1] == '\r') --end;
+  return {begin, end, next};
+}
+
+// The text with `line` in place of line `number`'s text (`replace`) or
+// added after it, with the line ends the file uses.
+std::string withLine(std::string text, std::size_t number, const std::string& line, bool replace) {
+  LineSpan span = lineSpan(text, number);
+  if (replace) return text.replace(span.begin, span.end - span.begin, line);
+  std::string end = text.substr(span.end, span.next - span.end);
+  if (!end.empty()) return text.insert(span.next, line + end);
+  // The file's last line has no end: it gets the first line's.
+  LineSpan first = lineSpan(text, 1);
+  std::string usual =
+      first.next > first.end ? text.substr(first.end, first.next - first.end) : "\n";
+  return text.insert(span.next, usual + line);
+}
+
+}  // namespace
 
 std::optional<std::string> deviceFolderSetting(bool* isDefault) {
   if (isDefault) *isDefault = false;
@@ -120,7 +222,7 @@ DeviceFolder::DeviceFolder(std::string folder) : folder_(std::move(folder)) {}
 DeviceFolder::~DeviceFolder() {
   if (!platform_) return;
   platform_->registry.onPropertySet = nullptr;
-  platform_->framebuffer.onSetBlock = nullptr;
+  platform_->framebuffer.record = nullptr;
 }
 
 std::string DeviceFolder::uploadLogPath() const {
@@ -130,6 +232,12 @@ std::string DeviceFolder::uploadLogPath() const {
 std::optional<std::string> DeviceFolder::load(Platform& platform) {
   std::error_code ec;
   if (!fs::is_directory(folder_, ec)) return "the device folder " + folder_ + " does not exist";
+  {
+    // What a killed run left; under the lock, as a running loader's
+    // temporary file is only there while it holds it.
+    FolderLock lock(folder_);
+    if (lock.held()) core::removeStaleTemporaryFiles(folder_ + "/registry.txt");
+  }
   if (auto error = loadSystem(platform)) return error;
   if (auto error = loadRegistry(platform)) return error;
   if (auto error = loadStore(platform)) return error;
@@ -141,8 +249,25 @@ std::optional<std::string> DeviceFolder::load(Platform& platform) {
   platform.registry.onPropertySet = [this](RegistryEntry entry, const std::string& key) {
     return writeBack(platform_->registry, entry, key);
   };
-  platform.framebuffer.onSetBlock = [this](const SetBlockCall& call) { appendUpload(call); };
+  // The upload log keeps the calls; memory keeps none.
+  maxUploadBytes_ = oslog::LogFile::maxBytesSetting("QVS_UPLOAD_LOG_MAX_BYTES");
+  platform.framebuffer.keepsCalls = false;
+  platform.framebuffer.record = [this](const SetBlockCall& call) {
+    return appendUpload(formatSetBlockCall(call));
+  };
   return std::nullopt;
+}
+
+void DeviceFolder::beginRun(std::span<const std::string> args) {
+  if (!platform_) return;
+  char type[128] = "";
+  std::size_t length = sizeof type;
+  if (platform_->system.sysctlbyname("hw.targettype", type, &length) != 0) type[0] = 0;
+  appendUpload(formatRunStart(std::time(nullptr), args, folder_, *type ? type : "no device type"));
+}
+
+void DeviceFolder::endRun(int exitStatus) {
+  if (platform_) appendUpload(formatRunEnd(exitStatus));
 }
 
 // The folder's key-value file `name` and its text; nothing for an absent
@@ -171,45 +296,30 @@ std::optional<std::string> DeviceFolder::loadRegistry(Platform& platform) {
   std::optional<std::string> error;
   auto read = readKeyValue(folder_, "registry.txt", error);
   if (!read) return error;
-  std::istringstream lines(read->second);
-  for (std::string line; std::getline(lines, line);) registryLines_.push_back(line);
-
-  const KeyValueFile& file = read->first;
-  std::vector<std::pair<std::string, RegistryEntry>> made;
-  auto entryNamed = [&](const std::string& name) {
-    for (const auto& [n, e] : made)
-      if (n == name) return e;
-    return kNoEntry;
-  };
-  for (std::size_t s = 0; s < file.sections.size(); ++s) {
-    const std::string& name = file.sections[s];
-    std::string className, parentName;
-    for (const auto& e : file.entries) {
-      if (e.section != name) continue;
-      if (e.key == "class") className = e.value;
-      if (e.key == "parent") parentName = e.value;
-    }
-    if (className.empty() || entryNamed(name) != kNoEntry)
+  std::vector<RegistrySection> sections;
+  if (auto damaged = readSections(read->first, sections)) return damaged;
+  std::unordered_map<std::string_view, RegistryEntry> made;
+  for (auto& section : sections) {
+    if (section.className.empty() || made.contains(section.name))
       return core::format("registry.txt, line %zu: entry \"%s\" without a class or named twice",
-                          file.sectionLines[s], name);
-    RegistryEntry parent = parentName.empty() ? kNoEntry : entryNamed(parentName);
-    if (!parentName.empty() && parent == kNoEntry)
-      return core::format("registry.txt: the parent \"%s\" of \"%s\" is not an entry above it",
-                          parentName, name);
-    RegistryEntry entry = platform.registry.addEntry(className, name, parent);
-    made.emplace_back(name, entry);
-    sectionEnds_.emplace_back(entry, file.sectionLines[s] - 1);
-    for (const auto& e : file.entries) {
-      if (e.section != name) continue;
-      sectionEnds_.back().second = e.line - 1;
-      if (e.key == "class" || e.key == "parent") continue;
-      platform.registry.putProperty(entry, e.key, valueFromText(e.value));
-      propertyLines_.push_back({entry, e.key, e.line - 1});
+                          section.headerLine, section.name);
+    RegistryEntry parent = kNoEntry;
+    if (!section.parent.empty()) {
+      auto it = made.find(section.parent);
+      if (it == made.end())
+        return core::format("registry.txt: the parent \"%s\" of \"%s\" is not an entry above it",
+                            section.parent, section.name);
+      parent = it->second;
     }
+    RegistryEntry entry = platform.registry.addEntry(std::string(section.className),
+                                                     std::string(section.name), parent);
+    made.emplace(section.name, entry);
+    // In key order, so that each property is added at the end of the entry's.
+    std::sort(section.properties.begin(), section.properties.end(),
+              [](const KeyValueLine* a, const KeyValueLine* b) { return a->key < b->key; });
+    for (const KeyValueLine* p : section.properties)
+      platform.registry.putProperty(entry, p->key, valueFromText(p->value));
   }
-  for (const auto& e : file.entries)
-    if (e.section.empty())
-      return core::format("registry.txt, line %zu: a property outside an entry", e.line);
   platform.framebuffer.setService(platform.registry.serviceMatching(kFramebufferServiceClass));
   return std::nullopt;
 }
@@ -268,44 +378,35 @@ bool DeviceFolder::writeBack(const Registry& registry, RegistryEntry entry,
                              const std::string& key) {
   auto value = registry.copyProperty(entry, key);
   if (!value) return true;
-  auto lines = registryLines_;
-  auto properties = propertyLines_;
-  auto ends = sectionEnds_;
-  placeLine(entry, key, key + " = " + textFromValue(*value));
-  std::string text;
-  for (const auto& l : registryLines_) text += l + "\n";
-  if (!core::writeFileAtomically(folder_ + "/registry.txt", core::Data(text.begin(), text.end())))
-    return true;
-  registryLines_ = std::move(lines);
-  propertyLines_ = std::move(properties);
-  sectionEnds_ = std::move(ends);
-  return false;
+  // The file as it is now, so that what others wrote meanwhile stays.
+  FolderLock lock(folder_);
+  if (!lock.held()) return false;
+  std::string path = folder_ + "/registry.txt";
+  auto data = core::readFile(path, nullptr, kMaxTextFile);
+  if (!data) return false;
+  std::string text(data->begin(), data->end());
+  auto parsed = parseKeyValueFile(text);
+  std::vector<RegistrySection> sections;
+  if (!parsed.file || readSections(*parsed.file, sections)) return false;
+  auto section = std::find_if(sections.begin(), sections.end(), [&](const RegistrySection& s) {
+    return s.name == registry.entryName(entry);
+  });
+  if (section == sections.end()) return false;
+  std::string line = key + " = " + textFromValue(*value);
+  auto old = std::find_if(section->properties.begin(), section->properties.end(),
+                          [&](const KeyValueLine* p) { return p->key == key; });
+  text = old != section->properties.end()
+             ? withLine(std::move(text), (*old)->line, line, true)
+             : withLine(std::move(text), section->lastLine, line, false);
+  return !core::writeFileAtomically(path, core::Data(text.begin(), text.end()));
 }
 
-void DeviceFolder::placeLine(RegistryEntry entry, const std::string& key, const std::string& line) {
-  for (const auto& p : propertyLines_) {
-    if (p.entry == entry && p.key == key) {
-      registryLines_[p.line] = line;
-      return;
-    }
-  }
-  for (auto& [e, end] : sectionEnds_) {
-    if (e != entry) continue;
-    std::size_t at = end + 1;
-    registryLines_.insert(registryLines_.begin() + static_cast<std::ptrdiff_t>(at), line);
-    for (auto& p : propertyLines_)
-      if (p.line >= at) ++p.line;
-    for (auto& [other, otherEnd] : sectionEnds_)
-      if (otherEnd >= at) ++otherEnd;
-    end = at;
-    propertyLines_.push_back({entry, key, at});
-    return;
-  }
-}
-
-void DeviceFolder::appendUpload(const SetBlockCall& call) {
-  std::ofstream log(uploadLogPath(), std::ios::app | std::ios::binary);
-  log << formatSetBlockCall(call);
+bool DeviceFolder::appendUpload(const std::string& text) {
+  FolderLock lock(folder_);
+  if (!lock.held()) return false;
+  std::string error;
+  auto log = oslog::LogFile::open(uploadLogPath(), maxUploadBytes_, error, true);
+  return log && log->appendWhole(text);
 }
 
 }  // namespace display

@@ -13,10 +13,16 @@
 //                   0x integer a number, <hex digits> raw bytes, "text" a
 //                   text (anything else unquoted is a text too). The
 //                   framebuffer's service is the first entry of class
-//                   IOVelmarFramebuffer. A property the loader sets is
-//                   written back into its line (or added to its entry), the
-//                   file replaced atomically; a set whose file cannot be
-//                   written fails.
+//                   IOVelmarFramebuffer. A key written twice in one entry,
+//                   like an entry named twice, is refused with its line. A
+//                   property the loader sets is written into its line of
+//                   the file as it is on disk at that moment (or added
+//                   after its entry's last line), under a lock on the
+//                   folder (flock), other lines and line ends as they are,
+//                   the file replaced atomically; a set fails when the file
+//                   cannot be read or written or no longer holds the entry.
+//                   The temporary files (.registry.txt.XXXXXX) that a killed
+//                   run left are removed at the next load.
 //   ksr/items.txt   the factory data store: `<data class> <instance> <file>`
 //                   lines, the file a plain name in ksr/ holding the item's
 //                   bytes (an empty file is an empty item)
@@ -26,15 +32,26 @@
 //                   [<times>]` lines (numbers decimal or 0x), e.g.
 //                   `34 = 0xE00002D5 3` makes the next three calls with
 //                   selector 34 of each run answer busy
-//   uploads.log     appended with every set-block call (UploadLog.h)
+//   uploads.log     one record per set-block call and a line at the start
+//                   and the end of each run (UploadLog.h), each appended
+//                   whole or not at all under the folder's lock. A call
+//                   whose record cannot be appended (the log is not a
+//                   regular file, the disk is full, an I/O error) fails
+//                   with kIOVelmarIOError. Capped as the app's log is
+//                   (platform/log/LogFile.h) by the setting
+//                   QVS_UPLOAD_LOG_MAX_BYTES: a record that would take it
+//                   past the cap first renames it uploads.log.1, replacing
+//                   the previous one.
 //
 // Setting: QVS_DISPLAY_DEVICE names the folder. Unset or empty: the folder
 // "device" in $XDG_STATE_HOME/IOVMB_KSR_Loader ($HOME/.local/state/... when
 // XDG_STATE_HOME is unset, empty or relative), made on first use as a copy
 // of the sample device.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +79,11 @@ class DeviceFolder {
   // (which must not outlive the platform). An error text, or nothing.
   std::optional<std::string> load(Platform& platform);
 
+  // The lines that begin and end a run in the upload log (UploadLog.h);
+  // after a load only.
+  void beginRun(std::span<const std::string> args);
+  void endRun(int exitStatus);
+
   const std::string& path() const { return folder_; }
   std::string uploadLogPath() const;
 
@@ -70,18 +92,15 @@ class DeviceFolder {
   std::optional<std::string> loadRegistry(Platform& platform);
   std::optional<std::string> loadStore(Platform& platform);
   std::optional<std::string> loadResults(Platform& platform);
-  // Writes the property's new value into its line; false when the file
-  // could not be replaced (the lines stay as they were).
+  // Writes the property's new value into its line of the file as it is
+  // now; false when the file could not be read, parsed or replaced.
   bool writeBack(const Registry& registry, RegistryEntry entry, const std::string& key);
-  void placeLine(RegistryEntry entry, const std::string& key, const std::string& line);
-  void appendUpload(const SetBlockCall& call);
+  // Appends the text to the upload log whole; false when it could not.
+  bool appendUpload(const std::string& text);
 
   std::string folder_;
   Platform* platform_ = nullptr;
-  std::vector<std::string> registryLines_;
-  struct PropertyLine;
-  std::vector<PropertyLine> propertyLines_;
-  std::vector<std::pair<RegistryEntry, std::size_t>> sectionEnds_;  // last line of each entry
+  std::uint64_t maxUploadBytes_ = 0;
 };
 
 }  // namespace display

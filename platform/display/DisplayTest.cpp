@@ -1,11 +1,21 @@
+#include <fcntl.h>
 #include <glob.h>
+#include <sys/file.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Files.h"
+#include "platform/core/Format.h"
+#include "platform/core/HostileFilesTestSupport.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/Zelvane.h"
 #include "platform/display/DeviceFolder.h"
@@ -249,6 +259,213 @@ TEST(DeviceFolderTest, DamagedFilesAreReported) {
   }
   Platform p;
   EXPECT_TRUE(DeviceFolder("/nonexistent/device").load(p));
+}
+
+// A device folder with a display service and its upload log, loaded.
+class LoadedDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeAll(folder_, "sysctl.txt", "hw.targettype = K514\n");
+    writeAll(folder_, "registry.txt", kRegistry);
+    device::resetForTesting();
+    load();
+  }
+  void TearDown() override {
+    if (display_) platform_->framebuffer.IOVelmarRelease(display_);
+    device_.reset();
+    platform_.reset();
+    ::unsetenv("QVS_UPLOAD_LOG_MAX_BYTES");
+    device::resetForTesting();
+  }
+  void load() {
+    if (display_) platform_->framebuffer.IOVelmarRelease(display_);
+    display_ = nullptr;
+    device_.reset();
+    platform_ = std::make_unique<Platform>();
+    device_ = std::make_unique<DeviceFolder>(path());
+    ASSERT_FALSE(device_->load(*platform_));
+    ASSERT_EQ(platform_->framebuffer.IOVelmarGetMainDisplay(&display_), 0u);
+  }
+  std::uint32_t setBlock(std::uint32_t selector, std::size_t size) {
+    core::Data bytes(size, 7);
+    return platform_->framebuffer.IOVelmarSetBlock(display_, selector, bytes.data(),
+                                                   static_cast<std::uint32_t>(size), nullptr, 0);
+  }
+  int setNormalMode(Platform& p, bool on) {
+    return p.registry.setProperty(p.registry.serviceMatching(kFramebufferServiceClass),
+                                  "NormalModeEnable", core::Number::fromBool(on));
+  }
+  std::string path() const { return folder_.path().string(); }
+  std::string log() const { return path() + "/uploads.log"; }
+  std::string registryText() const { return readAll(folder_.path() / "registry.txt"); }
+
+  static constexpr const char* kRegistry =
+      "[panel]\nclass = IOVelmarPanel\n\n[display]\nclass = IOVelmarFramebuffer\n"
+      "parent = panel\nNormalModeEnable = true\n";
+  TempFolder folder_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<DeviceFolder> device_;
+  IOVelmarDisplayRef display_ = nullptr;
+};
+
+TEST_F(LoadedDeviceTest, AnUploadLogThatIsNoRegularFileFailsTheCallAtOnce) {
+  using core::testing::FileKind;
+  for (FileKind kind : {FileKind::Fifo, FileKind::Directory, FileKind::DeviceLink}) {
+    core::testing::makeHostileFile(kind, log(), 0);
+    for (bool reader : {false, true}) {
+      if (reader && kind != FileKind::Fifo) continue;
+      int fd = reader ? ::open(log().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      auto call = std::async(std::launch::async, [&] { return setBlock(37, 16); });
+      if (call.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the set-block call blocks on " << static_cast<int>(kind);
+        // Lets the writer through so that the test can end.
+        if (fd < 0) fd = ::open(log().c_str(), O_RDONLY | O_NONBLOCK);
+      }
+      EXPECT_EQ(call.get(), kIOVelmarIOError) << static_cast<int>(kind) << " " << reader;
+      if (fd >= 0) ::close(fd);
+    }
+    core::testing::clearHostileFile(log());
+  }
+  EXPECT_EQ(setBlock(37, 16), 0u);
+  EXPECT_TRUE(fs::is_regular_file(log()));
+}
+
+TEST_F(LoadedDeviceTest, ARecordThatCannotBeAppendedWhollyFailsTheCallAndLeavesNothing) {
+  ASSERT_EQ(setBlock(37, 16), 0u);
+  auto before = readAll(log());
+  {
+    core::testing::FileSizeLimit full(before.size() + 40);
+    EXPECT_EQ(setBlock(37, 64), kIOVelmarIOError);
+    EXPECT_EQ(readAll(log()), before);
+  }
+  EXPECT_EQ(setBlock(37, 16), 0u);
+  EXPECT_EQ(readAll(log()), before + before);
+}
+
+TEST_F(LoadedDeviceTest, TheUploadLogIsCappedFramedByRunsAndTheDriverKeepsNoCalls) {
+  ::setenv("QVS_UPLOAD_LOG_MAX_BYTES", "4096", 1);
+  load();
+  std::vector<std::string> args = {"IOVMB_KSR_Loader", "-i", "a\nb"};
+  device_->beginRun(args);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(setBlock(37, 40), 0u);
+  device_->endRun(3);
+  EXPECT_TRUE(platform_->framebuffer.calls().empty());
+
+  std::string current = readAll(log()), previous = readAll(log() + ".1");
+  EXPECT_LE(current.size(), 4096u);
+  EXPECT_LE(previous.size(), 4096u);
+  EXPECT_FALSE(fs::exists(log() + ".2"));
+  // Whole records only, in both files.
+  for (const std::string* text : {&previous, &current})
+    EXPECT_EQ(text->rfind("SetBlock selector 37: 40 bytes", 0), 0u) << *text;
+  EXPECT_TRUE(current.ends_with("  0020  07 07 07 07 07 07 07 07\nrun ended with exit status 3\n"));
+
+  // A fresh log shows the run's first line.
+  fs::remove(log());
+  device_->beginRun(args);
+  std::string first = readAll(log());
+  EXPECT_TRUE(std::regex_match(first, std::regex("run \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ: "
+                                                 "IOVMB_KSR_Loader -i a\\\\x0ab, device (.*) "
+                                                 "\\(K514\\)\n")))
+      << first;
+  EXPECT_NE(first.find(", device " + path() + " (K514)\n"), std::string::npos);
+}
+
+TEST_F(LoadedDeviceTest, AKeyWrittenTwiceInAnEntryIsRefusedWithItsLine) {
+  writeAll(folder_, "registry.txt", std::string(kRegistry) + "NormalModeEnable = false\n");
+  Platform p;
+  DeviceFolder device(path());
+  EXPECT_EQ(device.load(p),
+            "registry.txt, line 8: \"NormalModeEnable\" written twice in entry \"display\"");
+  writeAll(folder_, "registry.txt", std::string(kRegistry) + "class = IOVelmarFramebuffer\n");
+  Platform again;
+  EXPECT_EQ(DeviceFolder(path()).load(again),
+            "registry.txt, line 8: \"class\" written twice in entry \"display\"");
+}
+
+TEST_F(LoadedDeviceTest, AWriteBackChangesOnlyItsLineOfTheFileAsItIsNow) {
+  // Edited while the run goes on: a comment, a property and line ends.
+  std::string edited =
+      "# edited\r\n[panel]\r\nclass = IOVelmarPanel\r\nllc-red = <00800000>\r\n\r\n"
+      "[display]\r\nclass = IOVelmarFramebuffer\r\nparent = panel\r\n"
+      "  NormalModeEnable = true\r\nPanel_ID = \"P\"";
+  writeAll(folder_, "registry.txt", edited);
+  ASSERT_EQ(setNormalMode(*platform_, false), 0);
+  std::string expected =
+      "# edited\r\n[panel]\r\nclass = IOVelmarPanel\r\nllc-red = <00800000>\r\n\r\n"
+      "[display]\r\nclass = IOVelmarFramebuffer\r\nparent = panel\r\n"
+      "NormalModeEnable = false\r\nPanel_ID = \"P\"";
+  EXPECT_EQ(registryText(), expected);
+
+  // A second loader at once: each change lands in the other's file.
+  Platform other;
+  DeviceFolder second(path());
+  ASSERT_FALSE(second.load(other));
+  RegistryEntry panel = platform_->registry.serviceMatching("IOVelmarPanel");
+  ASSERT_EQ(platform_->registry.setProperty(panel, "llc-blue", core::Data{1}), 0);
+  ASSERT_EQ(other.registry.setProperty(other.registry.serviceMatching("IOVelmarPanel"), "llc-green",
+                                       core::Data{2}),
+            0);
+  ASSERT_EQ(setNormalMode(other, true), 0);
+  EXPECT_EQ(registryText(),
+            "# edited\r\n[panel]\r\nclass = IOVelmarPanel\r\nllc-red = <00800000>\r\n"
+            "llc-blue = <01>\r\nllc-green = <02>\r\n\r\n"
+            "[display]\r\nclass = IOVelmarFramebuffer\r\nparent = panel\r\n"
+            "NormalModeEnable = true\r\nPanel_ID = \"P\"");
+  // A property added after a last line without an end gets the file's end.
+  ASSERT_EQ(
+      platform_->registry.setProperty(platform_->registry.serviceMatching(kFramebufferServiceClass),
+                                      "FFR_raw_index", core::Number::fromInt64(5)),
+      0);
+  EXPECT_TRUE(registryText().ends_with("Panel_ID = \"P\"\r\nFFR_raw_index = 5")) << registryText();
+  // The file as it is now may no longer hold the entry: the set fails.
+  writeAll(folder_, "registry.txt", "[panel]\nclass = IOVelmarPanel\n");
+  EXPECT_NE(setNormalMode(*platform_, false), 0);
+}
+
+TEST_F(LoadedDeviceTest, AWriteBackWaitsForTheLockOnTheDeviceFolder) {
+  int lock = ::open(path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    setNormalMode(*platform_, false);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+  EXPECT_EQ(registryText(), kRegistry);
+  ::close(lock);
+  writer.join();
+  EXPECT_NE(registryText().find("NormalModeEnable = false\n"), std::string::npos);
+}
+
+TEST_F(LoadedDeviceTest, TemporaryFilesOfAKilledRunAreRemovedAtTheNextStart) {
+  writeAll(folder_, ".registry.txt.Ab3xYz", "half");
+  writeAll(folder_, ".registry.txt.Qq9012", "");
+  writeAll(folder_, "registry.txt.keep", "kept");
+  load();
+  EXPECT_FALSE(fs::exists(folder_.path() / ".registry.txt.Ab3xYz"));
+  EXPECT_FALSE(fs::exists(folder_.path() / ".registry.txt.Qq9012"));
+  EXPECT_TRUE(fs::exists(folder_.path() / "registry.txt.keep"));
+}
+
+TEST_F(LoadedDeviceTest, ALargeRegistryLoadsInTimeLinearInItsSize) {
+  // Nearly 1 MiB (the limit of the folder's text files) in two shapes: many small entries; one
+  // entry of many properties in falling key order.
+  std::string many = "[display]\nclass = IOVelmarFramebuffer\n";
+  for (int i = 0; many.size() < (1u << 20) - 64; ++i)
+    many += core::format("[e%d]\nclass = C\nparent = display\nvalue = %d\n", i, i);
+  std::string wide = "[display]\nclass = IOVelmarFramebuffer\n";
+  for (int i = 60000; wide.size() < (1u << 20) - 64; --i)
+    wide += core::format("k%06d = %d\n", i, i);
+  for (const std::string* text : {&many, &wide}) {
+    writeAll(folder_, "registry.txt", *text);
+    auto start = std::chrono::steady_clock::now();
+    load();
+    // Generous: a quadratic load takes far longer, also in a sanitizer build.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
 }
 
 }  // namespace

@@ -84,9 +84,11 @@ std::uint32_t Framebuffer::IOVelmarSetBlock(IOVelmarDisplayRef display, std::uin
     call.result = it->second;
     scripted_.erase(it);
   }
-  calls_.push_back(call);
-  if (onSetBlock) onSetBlock(calls_.back());
-  return call.result;
+  if (record && !record(call)) call.result = kIOVelmarIOError;
+  if (onSetBlock) onSetBlock(call);
+  std::uint32_t result = call.result;
+  if (keepsCalls) calls_.push_back(std::move(call));
+  return result;
 }
 
 void Framebuffer::IOVelmarRelease(IOVelmarDisplayRef display) {

@@ -3,11 +3,12 @@
 // service and the set-block call that hands calibration blocks to the
 // display driver.
 //
-// Every set-block call is recorded as the driver received it: the
-// selector, a copy of the data, the scalars and, for the requests that
-// carry the address of more data, a copy of the bytes there, taken during
-// the call (the caller may free them as soon as it returns). Results are 0
-// unless scripted.
+// Every set-block call is taken as the driver received it: the selector, a
+// copy of the data, the scalars and, for the requests that carry the
+// address of more data, a copy of the bytes there, taken during the call
+// (the caller may free them as soon as it returns). Results are 0 unless
+// scripted. The calls are kept in memory only while `keepsCalls` is set
+// (tests read them); the device folder keeps them in its upload log.
 
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,7 @@ inline constexpr std::uint32_t kIOVelmarSuccess = 0;
 inline constexpr std::uint32_t kIOVelmarBusy = 0xE00002D5;
 inline constexpr std::uint32_t kIOVelmarNoDevice = 0xE00002C0;
 inline constexpr std::uint32_t kIOVelmarBadArgument = 0xE00002C2;
+inline constexpr std::uint32_t kIOVelmarIOError = 0xE00002CA;
 
 struct SetBlockCall {
   std::uint32_t selector = 0;
@@ -65,10 +67,15 @@ class Framebuffer {
   // The next `times` calls with `selector` answer `result`, after the
   // results scripted before for it.
   void scriptResult(std::uint32_t selector, std::uint32_t result, unsigned times = 1);
+  // The calls since start, while `keepsCalls` is set.
   const std::vector<SetBlockCall>& calls() const { return calls_; }
   std::vector<SetBlockCall> callsWith(std::uint32_t selector) const;
+  bool keepsCalls = true;
   int openDisplays() const { return open_; }
 
+  // Hands every set-block call to where it lasts before the call answers;
+  // false (it could not be kept) makes the call fail with kIOVelmarIOError.
+  std::function<bool(const SetBlockCall&)> record;
   // Told after every set-block call.
   std::function<void(const SetBlockCall&)> onSetBlock;
 

@@ -11,8 +11,8 @@
 
 namespace oslog {
 
-std::uint64_t LogFile::maxBytesSetting() {
-  const char* text = std::getenv("QVS_LOG_MAX_BYTES");
+std::uint64_t LogFile::maxBytesSetting(const char* variable) {
+  const char* text = std::getenv(variable);
   if (text == nullptr || *text == '\0') return kDefaultMaxBytes;
   std::uint64_t value = 0;
   const char* end = text + std::strlen(text);
@@ -44,9 +44,21 @@ int LogFile::openFile(const std::string& path, std::string* error) {
 }
 
 std::unique_ptr<LogFile> LogFile::open(const std::string& path, std::uint64_t maxBytes,
-                                       std::string& error) {
+                                       std::string& error, bool regularFileOnly) {
+  struct stat st;
+  // Looked at before opening too, so that a FIFO with a reader or a device
+  // is never opened at all.
+  if (regularFileOnly && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = "it is not a regular file";
+    return nullptr;
+  }
   int fd = openFile(path, &error);
   if (fd < 0) return nullptr;
+  if (regularFileOnly && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    error = "it is not a regular file";
+    return nullptr;
+  }
   return std::unique_ptr<LogFile>(new LogFile(path, fd, maxBytes));
 }
 
@@ -66,15 +78,26 @@ LogFile::~LogFile() {
 void LogFile::append(std::string_view line) {
   std::string text(line);
   text += '\n';
+  appendWhole(text);  // a full disk loses the line, never the program
+}
+
+bool LogFile::appendWhole(std::string_view text) {
+  struct stat st;
+  // The file as it is now: another process may have appended meanwhile.
+  if (rotates_ && ::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
   if (rotates_ && size_ > 0 && size_ + text.size() > maxBytes_) rotate();
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a full disk loses the line, never the program
+    if (n <= 0) {
+      if (rotates_ && done > 0 && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) size_ += done;
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
   size_ += done;
+  return true;
 }
 
 void LogFile::rotate() {

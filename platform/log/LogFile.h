@@ -3,14 +3,18 @@
 // long run never fills the disk: when the next line would take the file
 // past the cap, the file becomes "<path>.1" (replacing the one before) and
 // a new file begins. Only regular files rotate; a device or FIFO named as
-// the log (such as /dev/stderr) is written as it is.
+// the log (such as /dev/stderr) is written as it is, unless the log is
+// opened for regular files only.
 //
-// The cap is the setting QVS_LOG_MAX_BYTES, a decimal number of bytes (at
-// least kMinMaxBytes); unset, empty or anything else means kDefaultMaxBytes.
+// The cap is a setting: QVS_LOG_MAX_BYTES for the app's log, another name
+// of the same form for another log; a decimal number of bytes (at least
+// kMinMaxBytes); unset, empty or anything else means kDefaultMaxBytes.
 //
 // Opening never creates the file's folder and never blocks (a FIFO that
-// nothing reads is refused). Not synchronised: the sink that owns it hands
-// it one line at a time.
+// nothing reads is refused). What is appended to a regular file goes in
+// whole or not at all: a write that a full disk or an I/O error cuts short
+// is cut back. Not synchronised: the sink that owns it hands it one line at
+// a time; writers in several processes hold a lock of their own around it.
 
 #include <cstdint>
 #include <memory>
@@ -24,13 +28,15 @@ class LogFile {
   static constexpr std::uint64_t kDefaultMaxBytes = 10 * 1024 * 1024;
   static constexpr std::uint64_t kMinMaxBytes = 4096;
 
-  // The cap as the setting gives it (see above).
-  static std::uint64_t maxBytesSetting();
+  // The cap as the setting `variable` gives it (see above).
+  static std::uint64_t maxBytesSetting(const char* variable = "QVS_LOG_MAX_BYTES");
 
   // The file at `path` opened for appending; nothing with `error` set to a
   // short reason ("its folder does not exist", "Permission denied", ...).
+  // With `regularFileOnly`, anything but a regular file (also behind a
+  // symlink) is refused without being opened: "it is not a regular file".
   static std::unique_ptr<LogFile> open(const std::string& path, std::uint64_t maxBytes,
-                                       std::string& error);
+                                       std::string& error, bool regularFileOnly = false);
 
   ~LogFile();
   LogFile(const LogFile&) = delete;
@@ -38,6 +44,9 @@ class LogFile {
 
   // Appends the line and a line end.
   void append(std::string_view line);
+  // Appends the text as it stands (lines with their ends), whole or not at
+  // all; false when it could not be written.
+  bool appendWhole(std::string_view text);
 
   const std::string& path() const { return path_; }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/HostileFilesTestSupport.h"
 #include "platform/log/Capture.h"
 #include "platform/log/LogFile.h"
 #include "platform/log/Logger.h"
@@ -196,6 +198,53 @@ TEST_F(LogFileTest, AFifoThatNothingReadsIsRefusedWithoutBlocking) {
   std::string error;
   EXPECT_FALSE(LogFile::open(path, LogFile::kDefaultMaxBytes, error));
   EXPECT_EQ(error, "it is a FIFO that nothing reads");
+}
+
+TEST_F(LogFileTest, ALogOfRegularFilesOnlyRefusesEveryOtherKindWithoutBlocking) {
+  using core::testing::FileKind;
+  const std::string path = (dir_ / "uploads.log").string();
+  for (FileKind kind : {FileKind::Fifo, FileKind::Directory, FileKind::DeviceLink}) {
+    core::testing::makeHostileFile(kind, path, 0);
+    // A FIFO is refused even while something reads it.
+    int reader = kind == FileKind::Fifo ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    std::string error;
+    EXPECT_FALSE(LogFile::open(path, LogFile::kDefaultMaxBytes, error, true))
+        << static_cast<int>(kind);
+    EXPECT_EQ(error, "it is not a regular file");
+    if (reader >= 0) ::close(reader);
+    core::testing::clearHostileFile(path);
+  }
+  std::string error;
+  auto file = LogFile::open(path, LogFile::kDefaultMaxBytes, error, true);
+  ASSERT_TRUE(file) << error;
+  EXPECT_TRUE(file->appendWhole("a\nb\n"));
+  EXPECT_EQ(fileText(path), "a\nb\n");
+}
+
+TEST_F(LogFileTest, WhatAFullDiskCutsShortIsCutBack) {
+  const std::string path = (dir_ / "uploads.log").string();
+  std::ofstream(path) << std::string(99, 'o') << "\n";
+  std::string error;
+  auto file = LogFile::open(path, LogFile::kDefaultMaxBytes, error);
+  ASSERT_TRUE(file) << error;
+  {
+    core::testing::FileSizeLimit full(110);
+    EXPECT_FALSE(file->appendWhole(std::string(20, 'r') + "\n"));
+    EXPECT_EQ(std::filesystem::file_size(path), 100u);
+    file->append("a line over the limit");
+    EXPECT_EQ(std::filesystem::file_size(path), 100u);
+    EXPECT_TRUE(file->appendWhole("fits\n"));
+  }
+  EXPECT_TRUE(file->appendWhole("more\n"));
+  EXPECT_EQ(fileText(path), std::string(99, 'o') + "\nfits\nmore\n");
+}
+
+TEST_F(LogFileTest, AnotherLogNamesItsOwnCapSetting) {
+  ::setenv("QVS_UPLOAD_LOG_MAX_BYTES", "8192", 1);
+  ::setenv("QVS_LOG_MAX_BYTES", "4096", 1);
+  EXPECT_EQ(LogFile::maxBytesSetting("QVS_UPLOAD_LOG_MAX_BYTES"), 8192u);
+  EXPECT_EQ(LogFile::maxBytesSetting(), 4096u);
+  ::unsetenv("QVS_UPLOAD_LOG_MAX_BYTES");
 }
 
 }  // namespace

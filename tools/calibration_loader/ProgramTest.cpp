@@ -1,5 +1,6 @@
 // Runs the built program on the sample device, as a person would: with a
 // fresh state folder, so the device folder is made from the sample.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,22 @@ TEST_F(ProgramTest, ErrorsAndUsage) {
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err,
             "error: the device folder " + (state_ / "nowhere").string() + " does not exist\n");
+}
+
+TEST_F(ProgramTest, TheUploadLogFramesEachRunAndOneThatIsNoFileFailsTheUploadsAtOnce) {
+  Outcome o = run("-F");
+  EXPECT_EQ(o.code, 0) << o.err;
+  std::string uploads = readAll(device() / "uploads.log");
+  EXPECT_EQ(uploads.rfind("run ", 0), 0u);
+  EXPECT_NE(uploads.find(" -F, device " + device().string() + " (K514)\n"), std::string::npos);
+  EXPECT_TRUE(uploads.ends_with("\nrun ended with exit status 0\n"));
+
+  fs::remove(device() / "uploads.log");
+  ASSERT_EQ(::mkfifo((device() / "uploads.log").c_str(), 0644), 0);
+  o = run("-F", "timeout 120");  // before, the first upload waited for a reader
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_NE(o.err.find("info: Parser SetBlock failed with 0xe00002ca\n"), std::string::npos)
+      << o.err;
 }
 
 }  // namespace

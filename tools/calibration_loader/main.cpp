@@ -26,5 +26,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> args(argv, argv + argc);
-  return loader::run_loader(args, platform, std::cin, std::cout, std::cerr);
+  device.beginRun(args);
+  int status = loader::run_loader(args, platform, std::cin, std::cout, std::cerr);
+  device.endRun(status);
+  return status;
 }
