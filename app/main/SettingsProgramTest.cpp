@@ -155,6 +155,8 @@ TEST_F(SettingsProgramTest, ASettingThatCannotBeUsedEndsTheProgramBeforeTheScree
       {"QVS_DEVICE_PROFILE", dir, "\"" + dir + "\" is " + builtIn + " (is not a regular file)"},
       {"QVS_DEVICE_RADIO", "xyz", "\"xyz\" is not an integer (decimal or 0x hex)"},
       {"QVS_DEVICE_RADIO", "0x", "\"0x\" is not an integer (decimal or 0x hex)"},
+      // What the terminal would act on is shown escaped.
+      {"QVS_DEVICE_RADIO", "\x1b[2J", "\"\\x1b[2J\" is not an integer (decimal or 0x hex)"},
       {"QVS_DEVICE_InternalBuild", "maybe",
        "\"maybe\" is no yes-or-no answer (true, yes, 1, false, no or 0)"},
       {"QVS_DEVICE_InternlBuild", "true",
