@@ -17,8 +17,15 @@ namespace {
 // What the platform would say if it had no Documents directory to offer.
 constexpr const char* kNoDocumentsDirectory = "The folder “Documents” doesn’t exist.";
 
-void printError(std::string_view localizedDescription) {
-  oslog::standardOutput(std::string("error is: ") + std::string(localizedDescription));
+// Every failure counts as an error of the run; an archive that does not
+// exist yet (every first launch) prints its line without counting.
+void printError(std::string_view localizedDescription, bool failure = true) {
+  std::string line = std::string("error is: ") + std::string(localizedDescription);
+  if (failure) {
+    oslog::standardOutputError(line);
+  } else {
+    oslog::standardOutput(line);
+  }
 }
 
 }  // namespace
@@ -104,8 +111,9 @@ std::optional<archive::Object> loadObject(std::string_view key, bool* unreadable
   core::Error readError;
   std::optional<core::Data> bytes = core::readFile(*location, &readError);
   if (!bytes) {
-    printError(readError.localizedDescription());
-    if (unreadable != nullptr) *unreadable = readError.code() != core::kFileReadNoSuchFileError;
+    const bool missing = readError.code() == core::kFileReadNoSuchFileError;
+    printError(readError.localizedDescription(), !missing);
+    if (unreadable != nullptr) *unreadable = !missing;
     return std::nullopt;
   }
   archive::Result<archive::Object> root =

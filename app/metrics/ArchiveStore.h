@@ -1,7 +1,9 @@
 #pragma once
 // One keyed archive per key, kept as the file of that name in the app's
 // Documents directory. Errors are printed to standard output as
-// "error is: " followed by the error's description.
+// "error is: " followed by the error's description; all but the one of an
+// archive that does not exist yet count as errors of the run
+// (oslog::standardOutputError).
 
 #include <cstdint>
 #include <optional>

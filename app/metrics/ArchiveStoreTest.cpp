@@ -4,17 +4,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include <unistd.h>
+#include <cerrno>
 
 #include "app/metrics/ArchiveStore.h"
 #include "app/metrics/DefaultDashboardItems.h"
 #include "platform/core/Files.h"
 #include "platform/core/HostileFilesTestSupport.h"
 #include "platform/log/Capture.h"
+#include "platform/log/Sink.h"
 
 namespace {
 
@@ -106,6 +109,49 @@ TEST_F(ArchiveStoreTest, MissingOrDamagedFilePrintsOneLineAndGivesNothing) {
   EXPECT_FALSE(metrics::loadDashboardItems("dashboardMetricsV3"));
   EXPECT_THAT(printed(), ElementsAre("error is: The data couldn’t be read because it isn’t in "
                                      "the correct format."));
+}
+
+TEST_F(ArchiveStoreTest, EveryFailureCountsAsAnErrorOfTheRunButAnArchiveNotMadeYet) {
+  const std::string path = (documents_ / "dashboardMetricsV3").string();
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    std::size_t errors;
+  } cases[] = {
+      {"no file yet", [] { metrics::loadDashboardItems(metrics::kDashboardArchiveKey); }, 0},
+      {"damaged",
+       [&] {
+         std::ofstream(path, std::ios::binary) << "QVSKA\x01\x10\xff";
+         metrics::loadDashboardItems(metrics::kDashboardArchiveKey);
+         std::filesystem::remove(path);
+       },
+       1},
+      {"unreadable",
+       [&] {
+         std::ofstream(path) << "x";
+         core::test_hooks::failReadsOf(path, EIO);
+         metrics::loadDashboardItems(metrics::kDashboardArchiveKey);
+         core::test_hooks::failReadsOf("", 0);
+         std::filesystem::remove(path);
+       },
+       1},
+      {"failed save",
+       [] {
+         core::test_hooks::failNextWrite();
+         metrics::saveObject(metrics::kDashboardArchiveKey, DashboardItemList{});
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture_.clear();
+    const std::size_t before = oslog::errorCount();
+    c.step();
+    EXPECT_EQ(oslog::errorCount() - before, c.errors);
+    // Each prints its one line all the same.
+    ASSERT_EQ(printed().size(), 1u);
+    EXPECT_THAT(printed()[0], testing::StartsWith("error is: "));
+  }
 }
 
 TEST_F(ArchiveStoreTest, AFileThatExistsButCannotBeReadIsToldApart) {

@@ -3,8 +3,8 @@
 // All Metrics, opens a card, drills into a nested value, goes back twice and
 // quits; it follows the terminal's size, gives the terminal back while
 // suspended, ends with 128 + the signal's number after a signal and sums up
-// the errors of the run on standard error; and without a terminal it ends at
-// once with an error.
+// the errors of the run on standard error (none on a first launch); and
+// without a terminal it ends at once with an error.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -358,20 +358,63 @@ TEST_F(ProgramTest, SuspendGivesTheTerminalBackAndResumeRedrawsInRawMode) {
   EXPECT_TRUE(terminalModesAreTheirOwn(program.master()));
 }
 
-TEST_F(ProgramTest, TheErrorsOfTheRunAreSummedUpOnceTheTerminalIsBack) {
-  Program program(dir, Start::Alone, kRows,
-                  [] { ::setenv("QVS_METRIC_FEED", "/nonexistent/feed", 1); });
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+// Waits until the log file holds each of the texts, quits, and answers what
+// the program wrote once it had left the screen.
+std::string quitOnceLogged(Program& program, const std::string& log,
+                           const std::vector<std::string>& texts) {
+  bool logged = program.waitForScreen([&](const std::string&) {
+    std::string text = readFile(log);
+    return std::all_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return text.find(t) != std::string::npos; });
+  });
+  EXPECT_TRUE(logged) << readFile(log);
   program.send("q");
-  ASSERT_TRUE(program.waitForExit().has_value());
+  std::optional<int> status = program.waitForExit();
+  EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   const std::string& out = program.output();
   std::size_t left = out.rfind("\x1b[?25h\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos);
-  std::string after = out.substr(left);
-  EXPECT_NE(after.find(" logged in " + dir + "/QVSInternal.log\r\n"), std::string::npos) << after;
-  EXPECT_NE(after.find(" error"), std::string::npos) << after;
-  EXPECT_NE(readFile(dir + "/QVSInternal.log").find("/nonexistent/feed"), std::string::npos);
+  EXPECT_NE(left, std::string::npos);
+  return left == std::string::npos ? std::string() : out.substr(left);
+}
+
+TEST_F(ProgramTest, AFirstLaunchEndsWithoutErrors) {
+  Program program(dir);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  // Both archives are looked for and found missing, as on every first
+  // launch: the lines are logged all the same.
+  std::string after = quitOnceLogged(
+      program, dir + "/QVSInternal.log",
+      {"error is: The file \u201cAllMetricsV3\u201d couldn\u2019t be opened because there is no "
+       "such file.",
+       "error is: The file \u201cdashboardMetricsV3\u201d couldn\u2019t be opened because there "
+       "is no such file."});
+  EXPECT_EQ(after.find(" logged"), std::string::npos) << after;
+}
+
+TEST_F(ProgramTest, TheErrorsOfTheRunAreSummedUpOnceTheTerminalIsBack) {
+  // A damaged archive is an error; the next save replaces it.
+  std::filesystem::create_directories(dir + "/Documents");
+  std::ofstream(dir + "/Documents/AllMetricsV3", std::ios::binary) << "QVSKA\x01\x10\xff";
+  const std::string log = dir + "/QVSInternal.log";
+  Program program(dir);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  std::string after = quitOnceLogged(program, log, {"error is: The data couldn\u2019t be read"});
+  EXPECT_NE(after.find("1 error was logged in " + log + "\r\n"), std::string::npos) << after;
+}
+
+TEST_F(ProgramTest, AFeedThatGoesBadWhileTheProgramRunsIsLoggedAndCounted) {
+  const std::string feed = dir + "/copy.feed";
+  std::filesystem::copy_file(QVS_SAMPLE_FEED, feed);
+  Program program(dir, Start::Alone, kRows, [&] { ::setenv("QVS_METRIC_FEED", feed.c_str(), 1); });
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  std::filesystem::remove(feed);
+  program.send("r");  // the next query reads the feed
+  const std::string log = dir + "/QVSInternal.log";
+  std::string after = quitOnceLogged(program, log, {"metric feed " + feed + ": cannot be read"});
+  EXPECT_NE(after.find(" logged in " + log + "\r\n"), std::string::npos) << after;
 }
 
 // The sample feed with one bearer whose access point name holds a

@@ -179,9 +179,11 @@ TEST_F(ScreenLogSinkTest, GoingDownSumsUpTheErrorsLoggedWhileTheScreenWasUp) {
     ::testing::internal::CaptureStderr();
     oslog::write(unified("not an error"));
     oslog::write(standardOutput("object saved"));
+    // A printed line counts only when it reports a failure.
+    oslog::write(standardOutput("error is: no such file, which is no failure"));
     for (int i = 0; i < c.errors; ++i) {
       oslog::Entry e = i % 2 == 0 ? unified("feed damaged") : standardOutput("error is: no space");
-      if (i % 2 == 0) e.level = oslog::Level::Error;
+      e.level = oslog::Level::Error;
       oslog::write(e);
     }
     sink->setScreenUp(false);
@@ -208,8 +210,8 @@ TEST_F(ScreenLogSinkTest, OnlyTheDefaultFolderIsCreated) {
   sink.setScreenUp(false);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(),
               HasSubstr("Default [com.example.qvs:dashboard] kept for later\n"
-                        "warning: cannot open the log file " + named +
-                        ": its folder does not exist\n"));
+                        "warning: cannot open the log file " +
+                        named + ": its folder does not exist\n"));
 
   // The default place is made when missing.
   env.set("QVS_LOG_FILE", nullptr);

@@ -16,6 +16,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/core/Setting.h"
+
 namespace core {
 
 namespace {
@@ -43,12 +45,6 @@ int injectedReadError(const std::string& path) {
 constexpr std::size_t kTemporarySuffixLength = 6;
 constexpr const char* kTemporaryLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::optional<std::string> setting(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == 0) return std::nullopt;
-  return std::string(v);
-}
 
 std::optional<std::string> homeDirectory() {
   if (auto home = setting("HOME")) return home;
@@ -140,9 +136,25 @@ std::optional<std::string> documentsDirectory() {
     }
     dir = appendingPathComponent(*data, "QVSInternal/Documents");
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  makeFolder(dir);
   return dir;
+}
+
+std::optional<std::string> makeFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  std::error_code lookError;
+  if (std::filesystem::is_directory(path, lookError)) return std::nullopt;
+  if (!ec || std::filesystem::exists(path, lookError)) return path + " is not a folder";
+  return path + " cannot be made (" + ec.message() + ")";
+}
+
+std::optional<SettingProblem> checkDocumentsDirectorySetting() {
+  std::optional<std::string> named = setting("QVS_DOCUMENTS_DIR");
+  if (!named) return std::nullopt;
+  if (std::optional<std::string> reason = makeFolder(*named))
+    return SettingProblem{"QVS_DOCUMENTS_DIR", std::move(*reason)};
+  return std::nullopt;
 }
 
 std::string appendingPathComponent(std::string_view base, std::string_view component) {

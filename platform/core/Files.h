@@ -25,6 +25,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Error.h"
+#include "platform/core/Setting.h"
 #include "platform/core/Value.h"
 
 namespace core {
@@ -49,6 +50,16 @@ enum FileErrorCode : std::int64_t {
 // no home folder is known either. A folder that cannot be created is still
 // answered; writing into it then fails with an error.
 std::optional<std::string> documentsDirectory();
+
+// Makes the folder and its missing parents; nothing when it is a folder
+// then (also behind a symlink), else why not: "<path> is not a folder" or
+// "<path> cannot be made (<the system's reason>)".
+std::optional<std::string> makeFolder(const std::string& path);
+
+// The problem of the Documents directory that QVS_DOCUMENTS_DIR names,
+// after documentsDirectory's making of it: not a folder, or one that
+// cannot be made. Nothing when it is fine or the setting is unset.
+std::optional<SettingProblem> checkDocumentsDirectorySetting();
 
 // `base` with `component` appended after one '/'.
 std::string appendingPathComponent(std::string_view base, std::string_view component);

@@ -1,5 +1,10 @@
 #include "platform/device/DeviceSettings.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -18,6 +23,22 @@ constexpr std::size_t kMaxFileSize = 64 * 1024;
 constexpr const char* kDefaultProfile = "yolt-internal";
 constexpr int kYoltRadio = 5;
 constexpr int kVeskRadio = 4;
+// The named profiles are "<family>-<build>", in this order.
+constexpr std::array<std::string_view, 2> kFamilies = {"yolt", "vesk"};
+constexpr std::array<std::string_view, 3> kBuilds = {"internal", "carrier", "public"};
+constexpr std::string_view kQuestionPrefix = "QVS_DEVICE_";
+
+// The questions that the device answers, with the kind of their answers.
+struct Question {
+  std::string_view name;
+  AnswerKind kind;
+};
+constexpr std::array<Question, 4> kQuestions = {{
+    {"InternalBuild", AnswerKind::Bool},
+    {"CarrierInstallCapability", AnswerKind::Bool},
+    {"DisplayPanelIdentity", AnswerKind::String},
+    {"DisplayDriverICChipID", AnswerKind::Object},
+}};
 
 std::string_view trim(std::string_view s) {
   return trimBlanks(s);
@@ -83,27 +104,58 @@ State& state() {
   return s;
 }
 
+// Unset or empty: nothing, the default.
 std::optional<std::string> environment(const std::string& name) {
   const char* v = std::getenv(name.c_str());
-  if (!v) return std::nullopt;
+  if (!v || *v == '\0') return std::nullopt;
   return std::string(v);
 }
 
-Profile loadProfile(const std::string& setting) {
-  if (setting.empty()) return *namedProfile(kDefaultProfile);
-  if (auto named = namedProfile(setting)) return *named;
+// The profile that a profile setting names, or why there is none.
+struct ProfileRead {
+  std::optional<Profile> profile;
+  std::string problem;
+};
+
+ProfileRead readProfile(const std::string& setting) {
+  if (setting.empty()) return {namedProfile(kDefaultProfile), {}};
+  if (auto named = namedProfile(setting)) return {std::move(named), {}};
   std::string reason;
   auto text = readSmallFile(setting, reason);
   if (text) {
     auto parsed = parseProfile(*text);
-    if (parsed.profile) return *parsed.profile;
+    if (parsed.profile) return {std::move(parsed.profile), {}};
     reason = parsed.error.line ? "line " + std::to_string(parsed.error.line) + ": " : "";
     reason += parsed.error.reason;
   }
-  oslog::defaultLog().error("device profile \"" + setting +
-                            "\" is neither a profile name nor a readable profile file (" + reason +
-                            "); using " + kDefaultProfile);
+  std::string names;
+  for (const std::string& name : namedProfileNames()) names += (names.empty() ? "" : ", ") + name;
+  return {std::nullopt, "\"" + setting + "\" is neither a built-in profile (" + names +
+                            ") nor a readable profile file (" + reason + ")"};
+}
+
+Profile loadProfile(const std::string& setting) {
+  ProfileRead read = readProfile(setting);
+  if (read.profile) return std::move(*read.profile);
+  oslog::defaultLog().error("device profile " + read.problem + "; using " + kDefaultProfile);
   return *namedProfile(kDefaultProfile);
+}
+
+std::optional<core::SettingProblem> checkQuestion(std::string_view variable,
+                                                  std::string_view value) {
+  std::string_view question = variable.substr(kQuestionPrefix.size());
+  std::optional<AnswerKind> kind = questionKind(question);
+  std::string known;
+  for (const Question& q : kQuestions) known += (known.empty() ? "" : ", ") + std::string(q.name);
+  if (!kind)
+    return core::SettingProblem{
+        std::string(variable),
+        "the device has no question \"" + std::string(question) + "\" (it answers " + known + ")"};
+  if (*kind == AnswerKind::Bool && !boolFromText(value))
+    return core::SettingProblem{
+        std::string(variable),
+        "\"" + std::string(value) + "\" is no yes-or-no answer (true, yes, 1, false, no or 0)"};
+  return std::nullopt;
 }
 
 // Caller holds the state's mutex.
@@ -168,17 +220,69 @@ std::optional<Profile> namedProfile(std::string_view name) {
   auto family = name.substr(0, dash);
   auto build = name.substr(dash + 1);
   Profile p;
-  if (family == "yolt") {
+  if (family == kFamilies[0]) {
     p.radio = kYoltRadio;
-  } else if (family == "vesk") {
+  } else if (family == kFamilies[1]) {
     p.radio = kVeskRadio;
   } else {
     return std::nullopt;
   }
-  if (build != "internal" && build != "carrier" && build != "public") return std::nullopt;
+  if (std::find(kBuilds.begin(), kBuilds.end(), build) == kBuilds.end()) return std::nullopt;
   p.answers["InternalBuild"] = build == "internal" ? "true" : "false";
   p.answers["CarrierInstallCapability"] = build == "carrier" ? "true" : "false";
   return p;
+}
+
+std::vector<std::string> namedProfileNames() {
+  std::vector<std::string> names;
+  for (std::string_view family : kFamilies) {
+    for (std::string_view build : kBuilds)
+      names.push_back(std::string(family) + "-" + std::string(build));
+  }
+  return names;
+}
+
+std::optional<bool> boolFromText(std::string_view text) {
+  auto is = [text](std::string_view word) {
+    return std::equal(text.begin(), text.end(), word.begin(), word.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) == y;
+    });
+  };
+  if (is("true") || is("yes") || text == "1") return true;
+  if (is("false") || is("no") || text == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<AnswerKind> questionKind(std::string_view question) {
+  for (const Question& q : kQuestions) {
+    if (q.name == question) return q.kind;
+  }
+  return std::nullopt;
+}
+
+std::optional<core::SettingProblem> checkSettings() {
+  if (auto setting = environment("QVS_DEVICE_PROFILE")) {
+    ProfileRead read = readProfile(*setting);
+    if (!read.profile) return core::SettingProblem{"QVS_DEVICE_PROFILE", read.problem};
+  }
+  if (auto radio = environment("QVS_DEVICE_RADIO"); radio && !parseRadio(*radio))
+    return core::SettingProblem{"QVS_DEVICE_RADIO",
+                                "\"" + *radio + "\" is not an integer (decimal or 0x hex)"};
+  // The answers by name, so that the first one reported is always the same.
+  std::map<std::string, std::string> answers;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text = *entry;
+    auto equals = text.find('=');
+    if (equals == std::string_view::npos || !text.starts_with(kQuestionPrefix)) continue;
+    std::string variable(text.substr(0, equals));
+    if (variable == "QVS_DEVICE_PROFILE" || variable == "QVS_DEVICE_RADIO") continue;
+    if (equals + 1 == text.size()) continue;  // empty: the default
+    answers.emplace(std::move(variable), std::string(text.substr(equals + 1)));
+  }
+  for (const auto& [variable, value] : answers) {
+    if (auto problem = checkQuestion(variable, value)) return problem;
+  }
+  return std::nullopt;
 }
 
 std::string_view trimBlanks(std::string_view s) {

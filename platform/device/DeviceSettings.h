@@ -28,10 +28,13 @@
 // regular file (a FIFO or device is never waited on) or holds a damaged
 // line (no "=", empty key, bad radio number, a line over 4096 bytes, more
 // than 64 KiB in all) is logged as an error and left out whole, as is an
-// unknown profile name; the default profile answers then.
+// unknown profile name; the default profile answers then. Unset or empty
+// settings mean the default. A program that wants none of this to pass
+// unnoticed refuses to start on checkSettings()'s problem instead.
 //
 // Answers given as text (settings, profile files) are read per kind:
-//   bool   - "true", "yes", "1" are true, anything else false;
+//   bool   - "true", "yes", "1" are true, anything else false (only
+//            "false", "no" and "0" pass checkSettings; case is ignored);
 //   string - the text as written;
 //   object - "true"/"false" a boolean, a decimal or 0x-prefixed integer a
 //            signed 64-bit number, "<hex digits>" data, anything else text.
@@ -42,7 +45,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/Setting.h"
 #include "platform/core/Value.h"
 
 namespace device {
@@ -67,6 +72,27 @@ ProfileParse parseProfile(std::string_view text);
 
 // A named profile ("yolt-internal", ...), or nothing for an unknown name.
 std::optional<Profile> namedProfile(std::string_view name);
+// The names of the named profiles: every family with every build.
+std::vector<std::string> namedProfileNames();
+
+// The questions that the device knows ("InternalBuild",
+// "CarrierInstallCapability", "DisplayPanelIdentity",
+// "DisplayDriverICChipID") and how their answers read; nothing for any
+// other question.
+enum class AnswerKind { Bool, String, Object };
+std::optional<AnswerKind> questionKind(std::string_view question);
+
+// The bool reading of an answer text: true or false, or nothing for a
+// text that is neither (which the library answers as false).
+std::optional<bool> boolFromText(std::string_view text);
+
+// The first device setting that cannot be used, in this order:
+// QVS_DEVICE_PROFILE that is neither a named profile nor a readable
+// profile file, QVS_DEVICE_RADIO that is not an integer, then, by name,
+// a QVS_DEVICE_<Question> of a question the device does not know or whose
+// answer does not read as the question's kind. Reads as the questions do,
+// so that what passes here is what they answer.
+std::optional<core::SettingProblem> checkSettings();
 
 // The text without the blanks (spaces, tabs, carriage returns) around it.
 std::string_view trimBlanks(std::string_view text);

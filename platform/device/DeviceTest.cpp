@@ -23,8 +23,9 @@ class DeviceTest : public ::testing::Test {
     for (const auto& p : files_) std::filesystem::remove(p);
   }
   static void clear() {
-    for (const char* name : {"QVS_DEVICE_PROFILE", "QVS_DEVICE_RADIO", "QVS_DEVICE_InternalBuild",
-                             "QVS_DEVICE_CarrierInstallCapability"})
+    for (const char* name :
+         {"QVS_DEVICE_PROFILE", "QVS_DEVICE_RADIO", "QVS_DEVICE_InternalBuild",
+          "QVS_DEVICE_CarrierInstallCapability", "QVS_DEVICE_DisplayPanelIdentity"})
       unsetenv(name);
     device::resetForTesting();
   }
@@ -99,6 +100,39 @@ TEST_F(DeviceTest, ProfileFileAndOverrides) {
   EXPECT_FALSE(ZLGetBoolAnswer("InternalBuild"));
   EXPECT_EQ(ZLCopyAnswer("Label"), core::Value(core::Number::fromInt32(3)));
   EXPECT_FALSE(ZLGetStringAnswer("Label"));  // not a text
+}
+
+TEST_F(DeviceTest, EmptySettingsMeanTheDefaults) {
+  setenv("QVS_DEVICE_PROFILE", "", 1);
+  setenv("QVS_DEVICE_RADIO", "", 1);
+  setenv("QVS_DEVICE_InternalBuild", "", 1);
+  oslog::Capture capture;
+  EXPECT_EQ(TelephonyRadiosGetRadio(), 5);
+  EXPECT_TRUE(ZLGetBoolAnswer("InternalBuild"));  // the profile's, not an empty answer
+  EXPECT_TRUE(capture.entries().empty());
+  EXPECT_EQ(device::checkSettings(), std::nullopt);
+}
+
+TEST_F(DeviceTest, SettingsThatPassTheCheckAreAnsweredAsWritten) {
+  setenv("QVS_DEVICE_PROFILE", "vesk-public", 1);
+  setenv("QVS_DEVICE_RADIO", "0x0b", 1);
+  setenv("QVS_DEVICE_InternalBuild", "No", 1);
+  setenv("QVS_DEVICE_CarrierInstallCapability", "YES", 1);
+  setenv("QVS_DEVICE_DisplayPanelIdentity", "P2", 1);
+  EXPECT_EQ(device::checkSettings(), std::nullopt);
+  EXPECT_EQ(TelephonyRadiosGetRadio(), 11);
+  EXPECT_FALSE(ZLGetBoolAnswer("InternalBuild"));
+  EXPECT_TRUE(ZLGetBoolAnswer("CarrierInstallCapability"));
+  EXPECT_EQ(ZLGetStringAnswer(kZLDisplayPanelIdentity), "P2");
+  unsetenv("QVS_DEVICE_DisplayPanelIdentity");
+
+  // What fails the check is what the library would have misread.
+  setenv("QVS_DEVICE_InternalBuild", "ture", 1);
+  EXPECT_EQ(
+      device::checkSettings(),
+      (core::SettingProblem{"QVS_DEVICE_InternalBuild",
+                            "\"ture\" is no yes-or-no answer (true, yes, 1, false, no or 0)"}));
+  EXPECT_FALSE(ZLGetBoolAnswer("InternalBuild"));
 }
 
 TEST_F(DeviceTest, AProgramsOwnProfileWinsOverTheProfileSetting) {

@@ -1,21 +1,11 @@
 #include "platform/device/Zelvane.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/device/DeviceSettings.h"
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool boolFromText(std::string_view text) {
-  return equalsIgnoringCase(text, "true") || equalsIgnoringCase(text, "yes") || text == "1";
+  return device::boolFromText(text).value_or(false);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::size_t kMaxTextFile = 1u << 20;
 constexpr std::size_t kMaxItemFile = 64u << 20;
+constexpr const char* kUploadLogCapSetting = "QVS_UPLOAD_LOG_MAX_BYTES";
 
 std::optional<std::string> environment(const char* name) {
   const char* v = std::getenv(name);
@@ -250,7 +251,9 @@ std::optional<std::string> DeviceFolder::load(Platform& platform) {
     return writeBack(platform_->registry, entry, key);
   };
   // The upload log keeps the calls; memory keeps none.
-  maxUploadBytes_ = oslog::LogFile::maxBytesSetting("QVS_UPLOAD_LOG_MAX_BYTES");
+  std::string capProblem;
+  maxUploadBytes_ = oslog::LogFile::maxBytesSetting(kUploadLogCapSetting, &capProblem);
+  if (!capProblem.empty()) return std::string(kUploadLogCapSetting) + ": " + capProblem;
   platform.framebuffer.keepsCalls = false;
   platform.framebuffer.record = [this](const SetBlockCall& call) {
     return appendUpload(formatSetBlockCall(call));

@@ -371,6 +371,18 @@ TEST_F(LoadedDeviceTest, TheUploadLogIsCappedFramedByRunsAndTheDriverKeepsNoCall
   EXPECT_NE(first.find(", device " + path() + " (K514)\n"), std::string::npos);
 }
 
+TEST_F(LoadedDeviceTest, AnUploadLogCapThatCannotBeUsedIsRefusedAtLoad) {
+  for (auto [value, error] : {std::pair{"10MB", "\"10MB\" is not a decimal number of bytes"},
+                              std::pair{"4095", "4095 is below the minimum of 4096"}}) {
+    ::setenv("QVS_UPLOAD_LOG_MAX_BYTES", value, 1);
+    Platform p;
+    DeviceFolder device(path());
+    EXPECT_EQ(device.load(p), std::string("QVS_UPLOAD_LOG_MAX_BYTES: ") + error);
+  }
+  ::setenv("QVS_UPLOAD_LOG_MAX_BYTES", "", 1);
+  load();
+}
+
 TEST_F(LoadedDeviceTest, AKeyWrittenTwiceInAnEntryIsRefusedWithItsLine) {
   writeAll(folder_, "registry.txt", std::string(kRegistry) + "NormalModeEnable = false\n");
   Platform p;

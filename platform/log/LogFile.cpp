@@ -8,16 +8,26 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace oslog {
 
-std::uint64_t LogFile::maxBytesSetting(const char* variable) {
+std::uint64_t LogFile::maxBytesSetting(const char* variable, std::string* problem) {
   const char* text = std::getenv(variable);
   if (text == nullptr || *text == '\0') return kDefaultMaxBytes;
   std::uint64_t value = 0;
   const char* end = text + std::strlen(text);
   auto [stop, ec] = std::from_chars(text, end, value);
-  if (ec != std::errc() || stop != end || value < kMinMaxBytes) return kDefaultMaxBytes;
+  if (ec != std::errc() || stop != end) {
+    if (problem != nullptr)
+      *problem = "\"" + std::string(text) + "\" is not a decimal number of bytes";
+    return kDefaultMaxBytes;
+  }
+  if (value < kMinMaxBytes) {
+    if (problem != nullptr)
+      *problem = std::string(text) + " is below the minimum of " + std::to_string(kMinMaxBytes);
+    return kDefaultMaxBytes;
+  }
   return value;
 }
 

@@ -8,7 +8,9 @@
 //
 // The cap is a setting: QVS_LOG_MAX_BYTES for the app's log, another name
 // of the same form for another log; a decimal number of bytes (at least
-// kMinMaxBytes); unset, empty or anything else means kDefaultMaxBytes.
+// kMinMaxBytes); unset or empty means kDefaultMaxBytes. A program refuses
+// any other value before it starts (maxBytesSetting's `problem`); read
+// later, it means kDefaultMaxBytes too.
 //
 // Opening never creates the file's folder and never blocks (a FIFO that
 // nothing reads is refused). What is appended to a regular file goes in
@@ -28,8 +30,11 @@ class LogFile {
   static constexpr std::uint64_t kDefaultMaxBytes = 10 * 1024 * 1024;
   static constexpr std::uint64_t kMinMaxBytes = 4096;
 
-  // The cap as the setting `variable` gives it (see above).
-  static std::uint64_t maxBytesSetting(const char* variable = "QVS_LOG_MAX_BYTES");
+  // The cap as the setting `variable` gives it (see above). A value that is
+  // not a number or is below the minimum sets `problem`, when given, to why:
+  // "\"10k\" is not a decimal number of bytes", "100 is below the minimum of 4096".
+  static std::uint64_t maxBytesSetting(const char* variable = "QVS_LOG_MAX_BYTES",
+                                       std::string* problem = nullptr);
 
   // The file at `path` opened for appending; nothing with `error` set to a
   // short reason ("its folder does not exist", "Permission denied", ...).

@@ -62,6 +62,25 @@ TEST(LogTest, CaptureRecordsEveryStreamInOrder) {
   EXPECT_TRUE(capture.entries().empty());
 }
 
+TEST(LogTest, TheErrorCountTakesErrorAndFaultLinesAndThePrintedFailures) {
+  Capture capture;
+  const Logger metric{"com.example.app", "metric-related"};
+  const std::size_t before = errorCount();
+  metric.error("no config");
+  metric.fault("f");
+  standardOutputError("error is: The file \u201cAllMetricsV3\u201d couldn\u2019t be opened.");
+  // Lines that only look like errors are none.
+  standardOutput(
+      "error is: The file \u201cAllMetricsV3\u201d couldn\u2019t be opened because "
+      "there is no such file.");
+  metric.log("error in the text only");
+  systemLog("error=0 msg=ok");
+  EXPECT_EQ(errorCount() - before, 3u);
+  // A printed failure is printed as any other line.
+  EXPECT_EQ(capture.texts(Stream::Stdout).front(),
+            "error is: The file \u201cAllMetricsV3\u201d couldn\u2019t be opened.");
+}
+
 TEST(LogTest, NestedCapturePutsThePreviousSinkBack) {
   Capture outer;
   {
@@ -154,17 +173,23 @@ TEST_F(LogFileTest, RotatesAtTheCapKeepingOnePreviousFile) {
 }
 
 TEST_F(LogFileTest, TheCapIsASetting) {
+  // A value that cannot be used answers why, and the default for a reader
+  // that does not ask.
   struct Case {
     const char* value;
     std::uint64_t cap;
+    std::string problem;
   } cases[] = {
-      {nullptr, LogFile::kDefaultMaxBytes},
-      {"", LogFile::kDefaultMaxBytes},
-      {"1048576", 1048576},
-      {"4096", 4096},
-      {"4095", LogFile::kDefaultMaxBytes},
-      {"10MB", LogFile::kDefaultMaxBytes},
-      {"-1", LogFile::kDefaultMaxBytes},
+      {nullptr, LogFile::kDefaultMaxBytes, ""},
+      {"", LogFile::kDefaultMaxBytes, ""},
+      {"1048576", 1048576, ""},
+      {"4096", 4096, ""},
+      {"4095", LogFile::kDefaultMaxBytes, "4095 is below the minimum of 4096"},
+      {"0", LogFile::kDefaultMaxBytes, "0 is below the minimum of 4096"},
+      {"10MB", LogFile::kDefaultMaxBytes, "\"10MB\" is not a decimal number of bytes"},
+      {"-1", LogFile::kDefaultMaxBytes, "\"-1\" is not a decimal number of bytes"},
+      {"99999999999999999999", LogFile::kDefaultMaxBytes,
+       "\"99999999999999999999\" is not a decimal number of bytes"},
   };
   for (const auto& c : cases) {
     if (c.value) {
@@ -173,6 +198,9 @@ TEST_F(LogFileTest, TheCapIsASetting) {
       ::unsetenv("QVS_LOG_MAX_BYTES");
     }
     EXPECT_EQ(LogFile::maxBytesSetting(), c.cap) << (c.value ? c.value : "unset");
+    std::string problem;
+    EXPECT_EQ(LogFile::maxBytesSetting("QVS_LOG_MAX_BYTES", &problem), c.cap);
+    EXPECT_EQ(problem, c.problem);
   }
   EXPECT_EQ(LogFile::kDefaultMaxBytes, 10u * 1024 * 1024);
 }

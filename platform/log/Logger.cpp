@@ -21,4 +21,8 @@ void standardOutput(std::string_view text) {
   write(Entry{Stream::Stdout, Level::Default, {}, {}, std::string(text)});
 }
 
+void standardOutputError(std::string_view text) {
+  write(Entry{Stream::Stdout, Level::Error, {}, {}, std::string(text)});
+}
+
 }  // namespace oslog

@@ -32,5 +32,9 @@ void systemLog(std::string_view text);
 
 // One line on standard output; the line end is added.
 void standardOutput(std::string_view text);
+// One line on standard output that reports a failure (such as an archive
+// that could not be read or saved): written as standardOutput writes it,
+// and counted by errorCount (Sink.h).
+void standardOutputError(std::string_view text);
 
 }  // namespace oslog

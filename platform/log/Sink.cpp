@@ -82,7 +82,6 @@ std::atomic<std::size_t>& errors() {
 }
 
 bool isError(const Entry& entry) {
-  if (entry.stream == Stream::Stdout) return entry.text.rfind("error", 0) == 0;
   return entry.level == Level::Error || entry.level == Level::Fault;
 }
 

@@ -41,8 +41,10 @@ std::shared_ptr<Sink> makeDefaultSink();
 void write(const Entry& entry);
 
 // How many errors were written in this process so far, whatever the sink:
-// lines at error or fault level, and standard-output lines that begin with
-// "error" (what a program prints as an error, such as "error is: ...").
+// lines at error or fault level of every stream, which includes the
+// standard-output lines of failures (standardOutputError). Other lines
+// count not, whatever they say: a program prints "error is: ..." for an
+// archive that does not exist yet, which is no failure.
 std::size_t errorCount();
 
 // The prefixed line that the default sink writes for a log entry, without
