@@ -89,6 +89,11 @@ ViewState KeyMap::viewState(const ui::Window& window) {
   return state;
 }
 
+void KeyMap::fitToFrame(ui::Window& window, std::size_t lines) {
+  frameLines_ = lines;
+  fitter_.fit(CurrentScreen::of(window), lines);
+}
+
 bool KeyMap::refresh(const CurrentScreen& screen) {
   if (screen.list() == nullptr || !screen.list()->simulatePullToRefresh()) return false;
   // A refresh that ends at once leaves nothing on the screen to show it.
@@ -157,27 +162,44 @@ void KeyMap::remember(const CurrentScreen& screen, ui::IndexPath selected) {
   remembered_.push_back({ui::WeakRef<ui::ScrollView>(list), selected});
 }
 
-void KeyMap::reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath) {
+bool KeyMap::isShown(const CurrentScreen& screen, const ui::IndexPath& indexPath) const {
   if (screen.table != nullptr) {
-    ui::TableView& table = *screen.table;
-    if (!table.cellForRowAtIndexPath(indexPath) ||
-        !fullyInside(table.rectForRowAtIndexPath(indexPath), table.bounds())) {
-      table.scrollToRowAtIndexPath(indexPath, ui::TableViewScrollPosition::Middle, false);
-    }
-    table.layoutIfNeeded();
-  } else if (screen.collection != nullptr) {
-    ui::CollectionView& collection = *screen.collection;
-    auto attributes =
-        collection.collectionViewLayout()
-            ? collection.collectionViewLayout()->layoutAttributesForItemAtIndexPath(indexPath)
-            : nullptr;
-    if (!collection.cellForItemAtIndexPath(indexPath) ||
-        (attributes && !fullyInside(attributes->frame, collection.bounds()))) {
-      collection.scrollToItemAtIndexPath(
-          indexPath, ui::CollectionViewScrollPosition::CenteredVertically, false);
-    }
-    collection.layoutIfNeeded();
+    return screen.table->cellForRowAtIndexPath(indexPath) &&
+           fullyInside(screen.table->rectForRowAtIndexPath(indexPath),
+                       screen.table->visibleContentRect());
   }
+  ui::CollectionView& collection = *screen.collection;
+  auto attributes =
+      collection.collectionViewLayout()
+          ? collection.collectionViewLayout()->layoutAttributesForItemAtIndexPath(indexPath)
+          : nullptr;
+  return collection.cellForItemAtIndexPath(indexPath) &&
+         (!attributes || fullyInside(attributes->frame, collection.visibleContentRect()));
+}
+
+void KeyMap::scrollTo(const CurrentScreen& screen, const ui::IndexPath& indexPath, bool toTop) {
+  if (screen.table != nullptr) {
+    screen.table->scrollToRowAtIndexPath(
+        indexPath, toTop ? ui::TableViewScrollPosition::Top : ui::TableViewScrollPosition::Middle,
+        false);
+  } else {
+    screen.collection->scrollToItemAtIndexPath(
+        indexPath,
+        toTop ? ui::CollectionViewScrollPosition::Top
+              : ui::CollectionViewScrollPosition::CenteredVertically,
+        false);
+  }
+  screen.list()->layoutIfNeeded();
+  if (frameLines_ > 0) fitter_.fit(screen, frameLines_);
+}
+
+void KeyMap::reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath) {
+  if (screen.list() == nullptr) return;
+  // Into the middle of what shows; when the rows there take more lines
+  // than those it left, to the top.
+  if (!isShown(screen, indexPath)) scrollTo(screen, indexPath, false);
+  if (!isShown(screen, indexPath)) scrollTo(screen, indexPath, true);
+  screen.list()->layoutIfNeeded();
 }
 
 bool KeyMap::moveSelection(const CurrentScreen& screen, long delta, bool toEnd) {

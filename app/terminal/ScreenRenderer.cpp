@@ -238,8 +238,16 @@ struct ListRow {
   Line line;
 };
 
+// A header, row or card that gave lines: where it ends in the list's
+// content and how many lines the list has up to its end.
+struct ShownElement {
+  double maxY = 0;
+  std::size_t endLine = 0;
+};
+
 struct ListRows {
   std::vector<ListRow> rows;
+  std::vector<ShownElement> elements;
   std::optional<std::size_t> selectedFirst;
   std::optional<std::size_t> selectedLast;
   std::size_t lastEntryLines = 0;
@@ -250,6 +258,7 @@ struct ListRows {
     if (!rows.empty()) rows.push_back({});
     for (auto& line : lines) rows.push_back({"", std::move(line)});
     lastEntryLines = 0;
+    elements.push_back({header.frame().maxY(), rows.size()});
   }
 
   void addEntry(const ui::View& cell, bool selected) {
@@ -264,6 +273,7 @@ struct ListRows {
       if (selected) selectedLast = rows.size();
       rows.push_back({selected && k == 0 ? "> " : "  ", std::move(lines[k])});
     }
+    elements.push_back({cell.frame().maxY(), rows.size()});
   }
 };
 
@@ -363,6 +373,37 @@ void collectLoose(const ui::View& view, const CurrentScreen& screen,
     return;
   }
   for (const auto& sub : view.subviews()) collectLoose(*sub, screen, strip, out);
+}
+
+// Where the parts of a frame of `height` lines go, top to bottom: the
+// title line, the menu bar's two lines (or a rule), the strip above the
+// list, the list, the loose labels and the key line.
+struct FramePlan {
+  long stripTop = 0;
+  std::vector<Line> strip;
+  long listTop = 0;
+  long looseTop = 0;
+  std::vector<std::string> loose;
+};
+
+FramePlan planFrame(const CurrentScreen& screen, long height) {
+  FramePlan plan;
+  plan.stripTop = screen.menu != nullptr ? 3 : 2;
+  long row = plan.stripTop;
+  std::vector<const ui::View*> strip = stripViews(screen);
+  for (const ui::View* view : strip) {
+    for (Line& line : ScreenRenderer::cellLines(*view)) {
+      if (row >= height - 1) break;
+      plan.strip.push_back(std::move(line));
+      ++row;
+    }
+  }
+  plan.listTop = row;
+  if (screen.top != nullptr && screen.top->viewIfLoaded()) {
+    collectLoose(*screen.top->viewIfLoaded(), screen, strip, plan.loose);
+  }
+  plan.looseTop = std::max(row, height - 1 - static_cast<long>(plan.loose.size()));
+  return plan;
 }
 
 bool listTakesTaps(const CurrentScreen& screen) {
@@ -604,35 +645,69 @@ void ScreenRenderer::render(const ui::Window& window, ui::Canvas& canvas, const 
   if (width == 0 || height == 0) return;
   CurrentScreen screen = CurrentScreen::of(window);
 
-  long row = 0;
-  drawHeader(screen, canvas, row++);
+  drawHeader(screen, canvas, 0);
   if (screen.menu != nullptr) {
-    drawMenu(*screen.menu, canvas, row);
-    row += 2;
+    drawMenu(*screen.menu, canvas, 1);
   } else {
-    canvas.drawText(0, row++, repeated(kRule, width));
+    canvas.drawText(0, 1, repeated(kRule, width));
   }
-
-  std::vector<const ui::View*> strip = stripViews(screen);
-  for (const ui::View* view : strip) {
-    for (const Line& line : ScreenRenderer::cellLines(*view)) {
-      if (row < height - 1) drawLine(canvas, row++, "  ", line);
-    }
+  FramePlan plan = planFrame(screen, height);
+  for (std::size_t k = 0; k < plan.strip.size(); ++k) {
+    drawLine(canvas, plan.stripTop + static_cast<long>(k), "  ", plan.strip[k]);
   }
-  std::vector<std::string> loose;
-  if (screen.top != nullptr && screen.top->viewIfLoaded()) {
-    collectLoose(*screen.top->viewIfLoaded(), screen, strip, loose);
-  }
+  drawList(screen, state, canvas, plan.listTop, plan.looseTop);
   long helpRow = height - 1;
-  long looseTop = std::max(row, helpRow - static_cast<long>(loose.size()));
-  drawList(screen, state, canvas, row, looseTop);
-  for (std::size_t k = 0; k < loose.size() && looseTop + static_cast<long>(k) < helpRow; ++k) {
-    drawLine(canvas, looseTop + static_cast<long>(k), "  ", Line{{loose[k]}, {}});
+  for (std::size_t k = 0; k < plan.loose.size() && plan.looseTop + static_cast<long>(k) < helpRow;
+       ++k) {
+    drawLine(canvas, plan.looseTop + static_cast<long>(k), "  ", Line{{plan.loose[k]}, {}});
   }
   canvas.drawText(0, helpRow,
                   fit(helpText(screen, static_cast<std::size_t>(width), state.status),
                       static_cast<std::size_t>(width)));
   if (screen.alert != nullptr) drawAlert(*screen.alert, state.alertFocus, canvas);
+}
+
+void ListFitter::fit(const CurrentScreen& screen, std::size_t height) {
+  ui::ScrollView* list = screen.list();
+  if (list == nullptr || list->bounds().isEmpty()) return;
+  FramePlan plan = planFrame(screen, static_cast<long>(height));
+  const long area = plan.looseTop - plan.listTop;
+  if (area <= 0) return;
+  const double top = list->contentOffset().y;
+  for (int round = 0;; ++round) {
+    list->layoutIfNeeded();
+    ListRows shown = listRows(screen, {});
+    auto lines = static_cast<long>(shown.rows.size());
+    const double shownHeight = list->visibleContentRect().height();
+    const double end = list->contentSize().height + list->contentInset().bottom;
+    if (lines > area && !shown.elements.empty()) {
+      // Down to the last element that ends within the lines; the first
+      // one stays, cut, when not even it fits.
+      auto fits = std::find_if(
+          shown.elements.rbegin(), shown.elements.rend(),
+          [area](const ShownElement& e) { return e.endLine <= static_cast<std::size_t>(area); });
+      double bottom = fits != shown.elements.rend() ? fits->maxY : shown.elements.front().maxY;
+      list->setShownHeight(std::max(1.0, bottom - top));
+      list->layoutIfNeeded();
+      std::size_t kept = listRows(screen, {}).rows.size();
+      settled_ = Settled{list, top, list->visibleContentRect().height(), end, area, kept};
+      return;
+    }
+    Settled now{list, top, shownHeight, end, area, shown.rows.size()};
+    if (lines >= area || top + shownHeight >= end - kEpsilon || round == kMaxRounds ||
+        (settled_ && settled_->same(now))) {
+      return;
+    }
+    // Grow by the missing lines, at the points a line has taken so far.
+    double perLine = lines > 0 ? shownHeight / static_cast<double>(lines) : kPointsPerLineGuess;
+    double grown = shownHeight + static_cast<double>(area - lines) * std::max(perLine, 1.0);
+    list->setShownHeight(std::min(grown, end - top));
+  }
+}
+
+bool ListFitter::Settled::same(const Settled& other) const {
+  return list.is(other.list.get()) && top == other.top && shownHeight == other.shownHeight &&
+         contentEnd == other.contentEnd && area == other.area && lines == other.lines;
 }
 
 }  // namespace qvs::terminal
