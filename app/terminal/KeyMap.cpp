@@ -11,11 +11,16 @@ namespace {
 using ui::terminal::Key;
 using ui::terminal::KeyCode;
 
-// A page is what the list shows at once, less one row kept in sight.
+// A page is the rows that the list shows at once (a spacer of no size is
+// none), less one row kept in sight.
 long pageSize(const CurrentScreen& screen) {
-  std::size_t shown = 0;
-  if (screen.table != nullptr) shown = screen.table->indexPathsForVisibleRows().size();
-  if (screen.collection != nullptr) shown = screen.collection->indexPathsForVisibleItems().size();
+  std::vector<ui::IndexPath> visible;
+  if (screen.table != nullptr) visible = screen.table->indexPathsForVisibleRows();
+  if (screen.collection != nullptr) visible = screen.collection->indexPathsForVisibleItems();
+  std::vector<ui::IndexPath> all = selectableIndexPaths(screen);
+  auto shown = std::count_if(visible.begin(), visible.end(), [&all](const ui::IndexPath& ip) {
+    return std::binary_search(all.begin(), all.end(), ip);
+  });
   return std::max(1L, static_cast<long>(shown) - 1);
 }
 

@@ -671,31 +671,37 @@ void ListFitter::fit(const CurrentScreen& screen, std::size_t height) {
   ui::ScrollView* list = screen.list();
   if (list == nullptr || list->bounds().isEmpty()) return;
   FramePlan plan = planFrame(screen, static_cast<long>(height));
-  const long area = plan.looseTop - plan.listTop;
-  if (area <= 0) return;
+  const auto area = static_cast<std::size_t>(std::max(0L, plan.looseTop - plan.listTop));
+  if (area == 0) return;
   const double top = list->contentOffset().y;
+  const double end = list->contentSize().height + list->contentInset().bottom;
+  auto settle = [&] {
+    list->layoutIfNeeded();
+    std::size_t lines = listRows(screen, {}).rows.size();
+    settled_ = Settled{list, top, list->visibleContentRect().height(), end, area, lines};
+  };
   for (int round = 0;; ++round) {
     list->layoutIfNeeded();
     ListRows shown = listRows(screen, {});
-    auto lines = static_cast<long>(shown.rows.size());
+    const std::size_t lines = shown.rows.size();
     const double shownHeight = list->visibleContentRect().height();
-    const double end = list->contentSize().height + list->contentInset().bottom;
     if (lines > area && !shown.elements.empty()) {
       // Down to the last element that ends within the lines; the first
       // one stays, cut, when not even it fits.
-      auto fits = std::find_if(
-          shown.elements.rbegin(), shown.elements.rend(),
-          [area](const ShownElement& e) { return e.endLine <= static_cast<std::size_t>(area); });
+      auto fits = std::find_if(shown.elements.rbegin(), shown.elements.rend(),
+                               [area](const ShownElement& e) { return e.endLine <= area; });
       double bottom = fits != shown.elements.rend() ? fits->maxY : shown.elements.front().maxY;
       list->setShownHeight(std::max(1.0, bottom - top));
-      list->layoutIfNeeded();
-      std::size_t kept = listRows(screen, {}).rows.size();
-      settled_ = Settled{list, top, list->visibleContentRect().height(), end, area, kept};
+      settle();
       return;
     }
-    Settled now{list, top, shownHeight, end, area, shown.rows.size()};
-    if (lines >= area || top + shownHeight >= end - kEpsilon || round == kMaxRounds ||
-        (settled_ && settled_->same(now))) {
+    if (settled_ && settled_->same(Settled{list, top, shownHeight, end, area, lines})) return;
+    if (lines == area || top + shownHeight >= end - kEpsilon || round == kMaxRounds) {
+      // The last element shows whole, as it is drawn.
+      if (!shown.elements.empty()) {
+        list->setShownHeight(std::max(shownHeight, shown.elements.back().maxY - top));
+      }
+      settle();
       return;
     }
     // Grow by the missing lines, at the points a line has taken so far.

@@ -111,7 +111,7 @@ class ListFitter {
     double top = 0;
     double shownHeight = 0;
     double contentEnd = 0;
-    long area = 0;
+    std::size_t area = 0;
     std::size_t lines = 0;
     bool same(const Settled& other) const;
   };
