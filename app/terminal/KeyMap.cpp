@@ -96,7 +96,12 @@ ViewState KeyMap::viewState(const ui::Window& window) {
 
 void KeyMap::fitToFrame(ui::Window& window, std::size_t lines) {
   frameLines_ = lines;
-  fitter_.fit(CurrentScreen::of(window), lines);
+  CurrentScreen screen = CurrentScreen::of(window);
+  std::optional<ui::IndexPath> picked = selection(screen);
+  bool wasShown = picked && isShown(screen, *picked);
+  fitter_.fit(screen, lines);
+  // A frame that got shorter keeps the picked row in sight.
+  if (wasShown && !isShown(screen, *picked)) reveal(screen, *picked);
 }
 
 bool KeyMap::refresh(const CurrentScreen& screen) {
@@ -173,6 +178,7 @@ bool KeyMap::isShown(const CurrentScreen& screen, const ui::IndexPath& indexPath
            fullyInside(screen.table->rectForRowAtIndexPath(indexPath),
                        screen.table->visibleContentRect());
   }
+  if (screen.collection == nullptr) return false;
   ui::CollectionView& collection = *screen.collection;
   auto attributes =
       collection.collectionViewLayout()

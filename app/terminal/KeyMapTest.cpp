@@ -135,6 +135,14 @@ TEST_F(KeyMapTest, TheListShowsTheRowsThatTheFrameHasLinesForAndPagesByThem) {
   EXPECT_NE(lastListLine(shown), "") << shown;
   EXPECT_TRUE(press(Key::of(KeyCode::End)));
   EXPECT_EQ(lastListLine(frame(30)).rfind("> key 39 ", 0), 0u) << frame(30);
+  // Taller at the end: the rows above the end take the new lines.
+  shown = frame(40);
+  EXPECT_EQ(lastListLine(shown).rfind("> key 39 ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\n  key 3 "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("key 2 "), std::string::npos) << shown;
+  // And shorter again: the picked row stays in sight.
+  shown = frame(20);
+  EXPECT_NE(shown.find("> key 39 "), std::string::npos) << shown;
 
   // Dashboard rows take three lines for their 80 points (two and a blank
   // one): 24 lines show 7 of the 9 that the 700 points hold, whole.

@@ -238,9 +238,10 @@ struct ListRow {
   Line line;
 };
 
-// A header, row or card that gave lines: where it ends in the list's
+// A header, row or card that gave lines: where it lies in the list's
 // content and how many lines the list has up to its end.
 struct ShownElement {
+  double minY = 0;
   double maxY = 0;
   std::size_t endLine = 0;
 };
@@ -258,7 +259,7 @@ struct ListRows {
     if (!rows.empty()) rows.push_back({});
     for (auto& line : lines) rows.push_back({"", std::move(line)});
     lastEntryLines = 0;
-    elements.push_back({header.frame().maxY(), rows.size()});
+    elements.push_back({header.frame().minY(), header.frame().maxY(), rows.size()});
   }
 
   void addEntry(const ui::View& cell, bool selected) {
@@ -273,7 +274,7 @@ struct ListRows {
       if (selected) selectedLast = rows.size();
       rows.push_back({selected && k == 0 ? "> " : "  ", std::move(lines[k])});
     }
-    elements.push_back({cell.frame().maxY(), rows.size()});
+    elements.push_back({cell.frame().minY(), cell.frame().maxY(), rows.size()});
   }
 };
 
@@ -673,42 +674,71 @@ void ListFitter::fit(const CurrentScreen& screen, std::size_t height) {
   FramePlan plan = planFrame(screen, static_cast<long>(height));
   const auto area = static_cast<std::size_t>(std::max(0L, plan.looseTop - plan.listTop));
   if (area == 0) return;
-  const double top = list->contentOffset().y;
-  const double end = list->contentSize().height + list->contentInset().bottom;
-  auto settle = [&] {
-    list->layoutIfNeeded();
-    std::size_t lines = listRows(screen, {}).rows.size();
-    settled_ = Settled{list, top, list->visibleContentRect().height(), end, area, lines};
-  };
+  const double minTop = -list->contentInset().top;
+  // Whether the top went up because the end of the content showed with
+  // lines to spare; then the end stays in sight when the rows are too many.
+  bool fromEnd = false;
   for (int round = 0;; ++round) {
     list->layoutIfNeeded();
     ListRows shown = listRows(screen, {});
     const std::size_t lines = shown.rows.size();
+    const double top = list->contentOffset().y;
     const double shownHeight = list->visibleContentRect().height();
-    if (lines > area && !shown.elements.empty()) {
-      // Down to the last element that ends within the lines; the first
-      // one stays, cut, when not even it fits.
-      auto fits = std::find_if(shown.elements.rbegin(), shown.elements.rend(),
-                               [area](const ShownElement& e) { return e.endLine <= area; });
-      double bottom = fits != shown.elements.rend() ? fits->maxY : shown.elements.front().maxY;
-      list->setShownHeight(std::max(1.0, bottom - top));
-      settle();
+    const double end = list->contentSize().height + list->contentInset().bottom;
+    const std::vector<ShownElement>& elements = shown.elements;
+    if (lines > area && !elements.empty()) {
+      if (fromEnd) {
+        // From the first element after which the rest fits.
+        std::size_t i = 0;
+        while (i + 1 < elements.size() && lines - elements[i].endLine > area) ++i;
+        double first = elements[std::min(i + 1, elements.size() - 1)].minY;
+        list->setContentOffset({list->contentOffset().x, first});
+        list->setShownHeight(end - first);
+      } else {
+        // Down to the last element that ends within the lines; the first
+        // one stays, cut, when not even it fits.
+        auto fits = std::find_if(elements.rbegin(), elements.rend(),
+                                 [area](const ShownElement& e) { return e.endLine <= area; });
+        double bottom = fits != elements.rend() ? fits->maxY : elements.front().maxY;
+        list->setShownHeight(std::max(1.0, bottom - top));
+      }
+      settle(screen, *list, area);
       return;
     }
     if (settled_ && settled_->same(Settled{list, top, shownHeight, end, area, lines})) return;
-    if (lines == area || top + shownHeight >= end - kEpsilon || round == kMaxRounds) {
+    const bool atEnd = top + shownHeight >= end - kEpsilon;
+    if (lines == area || round == kMaxRounds || (atEnd && top <= minTop + kEpsilon)) {
       // The last element shows whole, as it is drawn.
-      if (!shown.elements.empty()) {
-        list->setShownHeight(std::max(shownHeight, shown.elements.back().maxY - top));
+      if (!elements.empty()) {
+        list->setShownHeight(std::max(shownHeight, elements.back().maxY - top));
       }
-      settle();
+      settle(screen, *list, area);
       return;
     }
-    // Grow by the missing lines, at the points a line has taken so far.
+    // The missing lines, at the points a line has taken so far: more of
+    // the content below, or above when its end shows.
     double perLine = lines > 0 ? shownHeight / static_cast<double>(lines) : kPointsPerLineGuess;
-    double grown = shownHeight + static_cast<double>(area - lines) * std::max(perLine, 1.0);
-    list->setShownHeight(std::min(grown, end - top));
+    double spare = static_cast<double>(area - lines) * std::max(perLine, 1.0);
+    if (atEnd) {
+      double raised = std::max(minTop, top - spare);
+      list->setContentOffset({list->contentOffset().x, raised});
+      list->setShownHeight(end - raised);
+      fromEnd = true;
+    } else {
+      list->setShownHeight(std::min(shownHeight + spare, end - top));
+    }
   }
+}
+
+void ListFitter::settle(const CurrentScreen& screen, ui::ScrollView& list, std::size_t area) {
+  list.layoutIfNeeded();
+  std::size_t lines = listRows(screen, {}).rows.size();
+  settled_ = Settled{&list,
+                     list.contentOffset().y,
+                     list.visibleContentRect().height(),
+                     list.contentSize().height + list.contentInset().bottom,
+                     area,
+                     lines};
 }
 
 bool ListFitter::Settled::same(const Settled& other) const {

@@ -94,7 +94,9 @@ class ScreenRenderer {
 // points, while a row or card takes fewer lines (or more) than its height
 // would: so the list is told how much of its content, from its offset
 // down, shows (ScrollView::setShownHeight), down to the last row, card or
-// header that fits whole. Run before each frame (and after a scroll); it
+// header that fits whole; when the end of the content shows with lines to
+// spare, the list scrolls up to fill them. Run before each frame (and
+// after a scroll); it
 // remembers where it found that the next row does not fit, so that a
 // frame that changes nothing lays out nothing.
 class ListFitter {
@@ -115,6 +117,9 @@ class ListFitter {
     std::size_t lines = 0;
     bool same(const Settled& other) const;
   };
+  // Lays the list out as it now stands and remembers it as settled.
+  void settle(const CurrentScreen& screen, ui::ScrollView& list, std::size_t area);
+
   std::optional<Settled> settled_;
 };
 
