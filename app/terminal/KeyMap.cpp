@@ -98,10 +98,10 @@ void KeyMap::fitToFrame(ui::Window& window, std::size_t lines) {
   frameLines_ = lines;
   CurrentScreen screen = CurrentScreen::of(window);
   std::optional<ui::IndexPath> picked = selection(screen);
-  bool wasShown = picked && isShown(screen, *picked);
+  bool wasShown = picked && showsWhole(screen, *picked);
   fitter_.fit(screen, lines);
   // A frame that got shorter keeps the picked row in sight.
-  if (wasShown && !isShown(screen, *picked)) reveal(screen, *picked);
+  if (wasShown && !showsWhole(screen, *picked)) reveal(screen, *picked);
 }
 
 bool KeyMap::refresh(const CurrentScreen& screen) {
@@ -172,7 +172,7 @@ void KeyMap::remember(const CurrentScreen& screen, ui::IndexPath selected) {
   remembered_.push_back({ui::WeakRef<ui::ScrollView>(list), selected});
 }
 
-bool KeyMap::isShown(const CurrentScreen& screen, const ui::IndexPath& indexPath) const {
+bool KeyMap::showsWhole(const CurrentScreen& screen, const ui::IndexPath& indexPath) const {
   if (screen.table != nullptr) {
     return screen.table->cellForRowAtIndexPath(indexPath) &&
            fullyInside(screen.table->rectForRowAtIndexPath(indexPath),
@@ -208,8 +208,8 @@ void KeyMap::reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath)
   if (screen.list() == nullptr) return;
   // Into the middle of what shows; when the rows there take more lines
   // than those it left, to the top.
-  if (!isShown(screen, indexPath)) scrollTo(screen, indexPath, false);
-  if (!isShown(screen, indexPath)) scrollTo(screen, indexPath, true);
+  if (!showsWhole(screen, indexPath)) scrollTo(screen, indexPath, false);
+  if (!showsWhole(screen, indexPath)) scrollTo(screen, indexPath, true);
   screen.list()->layoutIfNeeded();
 }
 

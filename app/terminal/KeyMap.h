@@ -70,7 +70,8 @@ class KeyMap {
   void remember(const CurrentScreen& screen, ui::IndexPath selected);
   // Scrolls the list so that the row is shown, and lays it out.
   void reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath);
-  bool isShown(const CurrentScreen& screen, const ui::IndexPath& indexPath) const;
+  // Whether the row shows whole in what the list shows.
+  bool showsWhole(const CurrentScreen& screen, const ui::IndexPath& indexPath) const;
   // Scrolls the row into the middle of what the list shows (or to its
   // top) and fits the list to the last frame's lines there.
   void scrollTo(const CurrentScreen& screen, const ui::IndexPath& indexPath, bool toTop);

@@ -1,7 +1,8 @@
 // QVSInternal itself under a pseudo-terminal, as a person runs it: keys go
 // in, and the frames that come out are read back as screen text. It opens
 // All Metrics, opens a card, drills into a nested value, goes back twice and
-// quits; it follows the terminal's size, gives the terminal back while
+// quits; it follows the terminal's size, shows as many rows and cards as
+// the terminal has lines and pages by them, gives the terminal back while
 // suspended, ends with 128 + the signal's number after a signal and sums up
 // the errors of the run on standard error; and without a terminal it ends at
 // once with an error.

@@ -96,15 +96,15 @@ class ScreenRenderer {
 // down, shows (ScrollView::setShownHeight), down to the last row, card or
 // header that fits whole; when the end of the content shows with lines to
 // spare, the list scrolls up to fill them. Run before each frame (and
-// after a scroll); it
-// remembers where it found that the next row does not fit, so that a
-// frame that changes nothing lays out nothing.
+// after a scroll); it remembers where it found that the next row does not
+// fit, so that a frame that changes nothing lays out nothing.
 class ListFitter {
  public:
   void fit(const CurrentScreen& screen, std::size_t height);
 
  private:
   static constexpr int kMaxRounds = 8;
+  // Before any row shows: a terminal line's height in the window.
   static constexpr double kPointsPerLineGuess = 28;
   static constexpr double kEpsilon = 1e-6;
 
