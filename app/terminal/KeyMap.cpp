@@ -11,11 +11,16 @@ namespace {
 using ui::terminal::Key;
 using ui::terminal::KeyCode;
 
-// A page is what the list shows at once, less one row kept in sight.
+// A page is the rows that the list shows at once (a spacer of no size is
+// none), less one row kept in sight.
 long pageSize(const CurrentScreen& screen) {
-  std::size_t shown = 0;
-  if (screen.table != nullptr) shown = screen.table->indexPathsForVisibleRows().size();
-  if (screen.collection != nullptr) shown = screen.collection->indexPathsForVisibleItems().size();
+  std::vector<ui::IndexPath> visible;
+  if (screen.table != nullptr) visible = screen.table->indexPathsForVisibleRows();
+  if (screen.collection != nullptr) visible = screen.collection->indexPathsForVisibleItems();
+  std::vector<ui::IndexPath> all = selectableIndexPaths(screen);
+  auto shown = std::count_if(visible.begin(), visible.end(), [&all](const ui::IndexPath& ip) {
+    return std::binary_search(all.begin(), all.end(), ip);
+  });
   return std::max(1L, static_cast<long>(shown) - 1);
 }
 
@@ -89,6 +94,16 @@ ViewState KeyMap::viewState(const ui::Window& window) {
   return state;
 }
 
+void KeyMap::fitToFrame(ui::Window& window, std::size_t lines) {
+  frameLines_ = lines;
+  CurrentScreen screen = CurrentScreen::of(window);
+  std::optional<ui::IndexPath> picked = selection(screen);
+  bool wasShown = picked && showsWhole(screen, *picked);
+  fitter_.fit(screen, lines);
+  // A frame that got shorter keeps the picked row in sight.
+  if (wasShown && !showsWhole(screen, *picked)) reveal(screen, *picked);
+}
+
 bool KeyMap::refresh(const CurrentScreen& screen) {
   if (screen.list() == nullptr || !screen.list()->simulatePullToRefresh()) return false;
   // A refresh that ends at once leaves nothing on the screen to show it.
@@ -157,27 +172,45 @@ void KeyMap::remember(const CurrentScreen& screen, ui::IndexPath selected) {
   remembered_.push_back({ui::WeakRef<ui::ScrollView>(list), selected});
 }
 
-void KeyMap::reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath) {
+bool KeyMap::showsWhole(const CurrentScreen& screen, const ui::IndexPath& indexPath) const {
   if (screen.table != nullptr) {
-    ui::TableView& table = *screen.table;
-    if (!table.cellForRowAtIndexPath(indexPath) ||
-        !fullyInside(table.rectForRowAtIndexPath(indexPath), table.bounds())) {
-      table.scrollToRowAtIndexPath(indexPath, ui::TableViewScrollPosition::Middle, false);
-    }
-    table.layoutIfNeeded();
-  } else if (screen.collection != nullptr) {
-    ui::CollectionView& collection = *screen.collection;
-    auto attributes =
-        collection.collectionViewLayout()
-            ? collection.collectionViewLayout()->layoutAttributesForItemAtIndexPath(indexPath)
-            : nullptr;
-    if (!collection.cellForItemAtIndexPath(indexPath) ||
-        (attributes && !fullyInside(attributes->frame, collection.bounds()))) {
-      collection.scrollToItemAtIndexPath(
-          indexPath, ui::CollectionViewScrollPosition::CenteredVertically, false);
-    }
-    collection.layoutIfNeeded();
+    return screen.table->cellForRowAtIndexPath(indexPath) &&
+           fullyInside(screen.table->rectForRowAtIndexPath(indexPath),
+                       screen.table->visibleContentRect());
   }
+  if (screen.collection == nullptr) return false;
+  ui::CollectionView& collection = *screen.collection;
+  auto attributes =
+      collection.collectionViewLayout()
+          ? collection.collectionViewLayout()->layoutAttributesForItemAtIndexPath(indexPath)
+          : nullptr;
+  return collection.cellForItemAtIndexPath(indexPath) &&
+         (!attributes || fullyInside(attributes->frame, collection.visibleContentRect()));
+}
+
+void KeyMap::scrollTo(const CurrentScreen& screen, const ui::IndexPath& indexPath, bool toTop) {
+  if (screen.table != nullptr) {
+    screen.table->scrollToRowAtIndexPath(
+        indexPath, toTop ? ui::TableViewScrollPosition::Top : ui::TableViewScrollPosition::Middle,
+        false);
+  } else {
+    screen.collection->scrollToItemAtIndexPath(
+        indexPath,
+        toTop ? ui::CollectionViewScrollPosition::Top
+              : ui::CollectionViewScrollPosition::CenteredVertically,
+        false);
+  }
+  screen.list()->layoutIfNeeded();
+  if (frameLines_ > 0) fitter_.fit(screen, frameLines_);
+}
+
+void KeyMap::reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath) {
+  if (screen.list() == nullptr) return;
+  // Into the middle of what shows; when the rows there take more lines
+  // than those it left, to the top.
+  if (!showsWhole(screen, indexPath)) scrollTo(screen, indexPath, false);
+  if (!showsWhole(screen, indexPath)) scrollTo(screen, indexPath, true);
+  screen.list()->layoutIfNeeded();
 }
 
 bool KeyMap::moveSelection(const CurrentScreen& screen, long delta, bool toEnd) {

@@ -25,7 +25,9 @@
 // The picked row is remembered per list, so going back finds the card that
 // was opened still picked; a list whose rows went away (a deletion) keeps
 // the nearest one. Before a tap or swipe the list is scrolled so that the
-// row is shown, as a finger can only touch what is on the screen.
+// row is shown, as a finger can only touch what is on the screen. What the
+// list shows is what the last frame had lines for (ListFitter), so a
+// page is what shows and a row counts as shown when the frame shows it.
 
 #include <vector>
 
@@ -43,6 +45,9 @@ class KeyMap {
   bool handle(const ui::terminal::Key& key, ui::Window& window);
   // The state that the renderer draws along with the window.
   ViewState viewState(const ui::Window& window);
+  // Before each frame: makes the screen's list show what a frame of
+  // `lines` lines has room for, and keeps to it when the keys scroll.
+  void fitToFrame(ui::Window& window, std::size_t lines);
 
  private:
   struct Remembered {
@@ -65,7 +70,14 @@ class KeyMap {
   void remember(const CurrentScreen& screen, ui::IndexPath selected);
   // Scrolls the list so that the row is shown, and lays it out.
   void reveal(const CurrentScreen& screen, const ui::IndexPath& indexPath);
+  // Whether the row shows whole in what the list shows.
+  bool showsWhole(const CurrentScreen& screen, const ui::IndexPath& indexPath) const;
+  // Scrolls the row into the middle of what the list shows (or to its
+  // top) and fits the list to the last frame's lines there.
+  void scrollTo(const CurrentScreen& screen, const ui::IndexPath& indexPath, bool toTop);
 
+  ListFitter fitter_;
+  std::size_t frameLines_ = 0;
   std::vector<Remembered> remembered_;
   ui::WeakRef<ui::AlertController> focusedAlert_;
   std::size_t alertFocus_ = 0;

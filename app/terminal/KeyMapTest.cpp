@@ -13,6 +13,8 @@
 #include "app/terminal/TestScreens.h"
 #include "platform/dispatch/TestHarness.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DisplayPass.h"
 #include "platform/ui/TestSupport.h"
 
 namespace qvs::terminal {
@@ -52,6 +54,13 @@ class KeyMapTest : public ::testing::Test {
   bool press(const char* text) { return press(Key::character(text)); }
 
   std::optional<ui::IndexPath> picked() { return keys.viewState(*app->window).selected; }
+  // A frame as the presentation draws it: the list fitted to its lines.
+  std::string frame(std::size_t lines) {
+    keys.fitToFrame(*app->window, lines);
+    ui::Canvas canvas(60, lines);
+    ScreenRenderer::render(*app->window, canvas, keys.viewState(*app->window));
+    return canvas.toString();
+  }
   CurrentScreen screen() { return CurrentScreen::of(*app->window); }
 
   dispatch::TestHarness harness;
@@ -87,6 +96,66 @@ TEST_F(KeyMapTest, ArrowsPickRowsAndEnterTapsThePickedOneEvenOffScreen) {
   EXPECT_TRUE(press(Key::of(KeyCode::Home)));
   EXPECT_TRUE(press(kEnter));
   EXPECT_THAT(app->shell->rows->tapped, ElementsAre(2, 19, 0));
+}
+
+// The line above the key line.
+std::string lastListLine(const std::string& frame) {
+  std::size_t keyLine = frame.rfind('\n');
+  std::size_t start = frame.rfind('\n', keyLine - 1);
+  return frame.substr(start + 1, keyLine - start - 1);
+}
+
+TEST_F(KeyMapTest, TheListShowsTheRowsThatTheFrameHasLinesForAndPagesByThem) {
+  // Details rows take one line for their 60 points: 30 lines show the
+  // header and 26 rows, where the list's 700 points hold 12.
+  auto details = std::make_shared<testing::DetailsScreen>();
+  details->header = "Group";
+  for (int i = 0; i < 40; ++i) {
+    details->entries.push_back({"key " + std::to_string(i), std::to_string(i), {}});
+  }
+  app->navigation->pushViewController(details, false);
+  harness.runUntilIdle();
+  std::string shown = frame(30);
+  EXPECT_EQ(lastListLine(shown).rfind("  key 25 ", 0), 0u) << shown;
+  EXPECT_EQ(details->collection->indexPathsForVisibleItems().size(), 26u);
+  // A frame that changes nothing lays out nothing.
+  harness.runUntilIdle();
+  keys.fitToFrame(*app->window, 30);
+  EXPECT_FALSE(ui::DisplayPass::isScheduled());
+
+  // A page picks the last row that shows; the row after it scrolls into
+  // the middle of a frame that stays full.
+  EXPECT_TRUE(press(Key::of(KeyCode::PageDown)));
+  EXPECT_EQ(picked(), ui::IndexPath::forItem(25, 0));
+  EXPECT_EQ(details->collection->contentOffset().y, 0);
+  EXPECT_TRUE(press(kDown));
+  shown = frame(30);
+  EXPECT_NE(shown.find("> key 26 "), std::string::npos) << shown;
+  EXPECT_GT(details->collection->contentOffset().y, 0);
+  EXPECT_NE(lastListLine(shown), "") << shown;
+  EXPECT_TRUE(press(Key::of(KeyCode::End)));
+  EXPECT_EQ(lastListLine(frame(30)).rfind("> key 39 ", 0), 0u) << frame(30);
+  // Taller at the end: the rows above the end take the new lines.
+  shown = frame(40);
+  EXPECT_EQ(lastListLine(shown).rfind("> key 39 ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\n  key 3 "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("key 2 "), std::string::npos) << shown;
+  // And shorter again: the picked row stays in sight.
+  shown = frame(20);
+  EXPECT_NE(shown.find("> key 39 "), std::string::npos) << shown;
+
+  // Dashboard rows take three lines for their 80 points (two and a blank
+  // one): 24 lines show 7 of the 9 that the 700 points hold, whole.
+  EXPECT_TRUE(press("b"));
+  app->shell->rows->rows = rows(20);
+  app->shell->rows->table->reloadData();
+  harness.runUntilIdle();
+  shown = frame(24);
+  EXPECT_NE(shown.find("  Metric 6 "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Metric 7"), std::string::npos) << shown;
+  EXPECT_EQ(app->shell->rows->table->indexPathsForVisibleRows().size(), 7u);
+  EXPECT_TRUE(press(Key::of(KeyCode::PageDown)));
+  EXPECT_EQ(picked(), ui::IndexPath::forRow(6, 0));
 }
 
 TEST_F(KeyMapTest, DigitsAndSideArrowsTapMenuSegmentsThroughTheDelegate) {

@@ -14,7 +14,10 @@ AppPresentation::AppPresentation(int inputFd, int outputFd, std::shared_ptr<Scre
       logSink_(std::move(logSink)) {
   std::weak_ptr<KeyMap> keys = keys_;
   setFrameRenderer([keys](ui::Window& window, ui::Canvas& canvas) {
-    if (auto map = keys.lock()) ScreenRenderer::render(window, canvas, map->viewState(window));
+    auto map = keys.lock();
+    if (!map) return;
+    map->fitToFrame(window, canvas.height());
+    ScreenRenderer::render(window, canvas, map->viewState(window));
   });
   setKeyHandler([keys](const ui::terminal::Key& key) {
     auto map = keys.lock();

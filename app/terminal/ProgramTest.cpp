@@ -1,7 +1,8 @@
 // QVSInternal itself under a pseudo-terminal, as a person runs it: keys go
 // in, and the frames that come out are read back as screen text. It opens
 // All Metrics, opens a card, drills into a nested value, goes back twice and
-// quits; it follows the terminal's size, gives the terminal back while
+// quits; it follows the terminal's size, shows as many rows and cards as
+// the terminal has lines and pages by them, gives the terminal back while
 // suspended, ends with 128 + the signal's number after a signal and sums up
 // the errors of the run on standard error (none on a first launch); and
 // without a terminal it ends at once with an error.
@@ -101,9 +102,9 @@ enum class Start { Alone, AsJob };
 class Program {
  public:
   explicit Program(const std::string& dir, Start start = Start::Alone, int rows = kRows,
-                   const std::function<void()>& settings = nullptr) {
+                   const std::function<void()>& settings = nullptr, int columns = kColumns) {
     struct winsize size {};
-    size.ws_col = kColumns;
+    size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
     int pidPipe[2];
     if (::pipe(pidPipe) != 0) return;
@@ -304,6 +305,116 @@ TEST_F(ProgramTest, TheScreensFollowTheTerminalsSizeAndItsResizing) {
   ASSERT_TRUE(program.waitForScreen([&](const std::string& s) {
     return count(s, "Last updated: ") == cards;
   })) << program.screen();
+  program.send("q");
+  EXPECT_TRUE(program.waitForExit().has_value());
+}
+
+// The lines of the screen's list: those between the rule under the title
+// or menu bar and the key line.
+std::vector<std::string> listLines(const std::string& screen) {
+  std::istringstream rows(screen);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(rows, line);) lines.push_back(line);
+  auto rule = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("\u2500", 0) == 0 || l.rfind("\u2501", 0) == 0;
+  });
+  if (rule == lines.end() || lines.size() < 2) return {};
+  return {rule + 1, lines.end() - 1};
+}
+
+// Down through All Metrics to the card.
+void pickCard(Program& program, const std::string& name) {
+  for (int i = 0; i < 40 && program.pickedRow().rfind("> " + name, 0) != 0; ++i)
+    program.sendAndWaitForMove(kDown);
+}
+
+TEST_F(ProgramTest, TheDetailsScreenShowsEveryRowThatTheTerminalHasLinesFor) {
+  struct Case {
+    int columns;
+    int rows;
+    std::string card;
+    std::size_t rowCount;
+    std::string lastKey;
+  } cases[] = {
+      {80, 24, "NAS", 12, "update_status"},
+      {120, 40, "Sel Resel Parameters", 20, "timestamp"},
+  };
+  for (const auto& c : cases) {
+    Program program(dir, Start::Alone, c.rows, nullptr, c.columns);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+    program.send("2");
+    ASSERT_TRUE(program.waitForText("> SIM Files")) << program.screen();
+    pickCard(program, c.card);
+    ASSERT_EQ(program.pickedRow(), "> " + c.card) << program.screen();
+    program.send("\r");
+    const std::string header = "LTE " + c.card;
+    // The header, every row down to the last one, and empty lines below.
+    EXPECT_TRUE(program.waitForScreen([&](const std::string& s) {
+      std::vector<std::string> list = listLines(s);
+      return list.size() > c.rowCount && list[0] == header &&
+             list[c.rowCount].rfind("  " + c.lastKey + " ", 0) == 0;
+    })) << c.card
+        << "\n"
+        << program.screen();
+    std::vector<std::string> list = listLines(program.screen());
+    auto rows = std::count_if(list.begin() + 1, list.end(),
+                              [](const std::string& l) { return !l.empty(); });
+    EXPECT_EQ(rows, static_cast<long>(c.rowCount)) << program.screen();
+    program.send("q");
+    EXPECT_TRUE(program.waitForExit().has_value());
+  }
+}
+
+TEST_F(ProgramTest, CardsWaitingForDataFillTheTerminalAtStartAndWhenItGrowsAndPageByWhatShows) {
+  std::string feed = dir + "/empty.feed";
+  std::ofstream{feed};
+  auto emptyFeed = [&] { ::setenv("QVS_METRIC_FEED", feed.c_str(), 1); };
+  auto waitingCards = [](const std::vector<std::string>& list) {
+    return std::count_if(list.begin(), list.end(), [](const std::string& l) {
+      return l.size() > 3 && (l.ends_with("\u2026") || l.ends_with("unavailable"));
+    });
+  };
+  // Used to the last line, or all but one that a section's blank line and
+  // header would need two of.
+  auto filled = [](const std::vector<std::string>& list) {
+    return list.size() >= 2 && (!list.back().empty() || !list[list.size() - 2].empty());
+  };
+
+  std::vector<std::string> tall;
+  {
+    Program program(dir, Start::Alone, 50, emptyFeed, 120);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+    program.send("2");
+    EXPECT_TRUE(program.waitForScreen([&](const std::string& s) {
+      return s.find("> SIM Files") != std::string::npos && filled(listLines(s));
+    })) << program.screen();
+    tall = listLines(program.screen());
+    EXPECT_GT(waitingCards(tall), 30) << program.screen();
+    program.send("q");
+    EXPECT_TRUE(program.waitForExit().has_value());
+  }
+
+  Program program(dir, Start::Alone, 24, emptyFeed, 120);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForText("Dashboard")) << program.screen();
+  program.send("2");
+  ASSERT_TRUE(program.waitForText("> SIM Files")) << program.screen();
+  EXPECT_TRUE(filled(listLines(program.screen()))) << program.screen();
+  program.resize(120, 50);
+  EXPECT_TRUE(program.waitForScreen([&](const std::string& s) { return listLines(s) == tall; }))
+      << program.screen();
+
+  // A page down picks the last card that showed; a page up goes back.
+  std::vector<std::string> shown = listLines(program.screen());
+  auto last = std::find_if(shown.rbegin(), shown.rend(),
+                           [](const std::string& l) { return l.rfind("  ", 0) == 0; });
+  ASSERT_NE(last, shown.rend());
+  program.sendAndWaitForMove("\x1b[6~");
+  EXPECT_EQ(program.pickedRow(), "> " + last->substr(2)) << program.screen();
+  program.sendAndWaitForMove("\x1b[5~");
+  EXPECT_EQ(program.pickedRow().rfind("> SIM Files", 0), 0u) << program.screen();
   program.send("q");
   EXPECT_TRUE(program.waitForExit().has_value());
 }

@@ -238,8 +238,17 @@ struct ListRow {
   Line line;
 };
 
+// A header, row or card that gave lines: where it lies in the list's
+// content and how many lines the list has up to its end.
+struct ShownElement {
+  double minY = 0;
+  double maxY = 0;
+  std::size_t endLine = 0;
+};
+
 struct ListRows {
   std::vector<ListRow> rows;
+  std::vector<ShownElement> elements;
   std::optional<std::size_t> selectedFirst;
   std::optional<std::size_t> selectedLast;
   std::size_t lastEntryLines = 0;
@@ -250,6 +259,7 @@ struct ListRows {
     if (!rows.empty()) rows.push_back({});
     for (auto& line : lines) rows.push_back({"", std::move(line)});
     lastEntryLines = 0;
+    elements.push_back({header.frame().minY(), header.frame().maxY(), rows.size()});
   }
 
   void addEntry(const ui::View& cell, bool selected) {
@@ -264,6 +274,7 @@ struct ListRows {
       if (selected) selectedLast = rows.size();
       rows.push_back({selected && k == 0 ? "> " : "  ", std::move(lines[k])});
     }
+    elements.push_back({cell.frame().minY(), cell.frame().maxY(), rows.size()});
   }
 };
 
@@ -363,6 +374,37 @@ void collectLoose(const ui::View& view, const CurrentScreen& screen,
     return;
   }
   for (const auto& sub : view.subviews()) collectLoose(*sub, screen, strip, out);
+}
+
+// Where the parts of a frame of `height` lines go, top to bottom: the
+// title line, the menu bar's two lines (or a rule), the strip above the
+// list, the list, the loose labels and the key line.
+struct FramePlan {
+  long stripTop = 0;
+  std::vector<Line> strip;
+  long listTop = 0;
+  long looseTop = 0;
+  std::vector<std::string> loose;
+};
+
+FramePlan planFrame(const CurrentScreen& screen, long height) {
+  FramePlan plan;
+  plan.stripTop = screen.menu != nullptr ? 3 : 2;
+  long row = plan.stripTop;
+  std::vector<const ui::View*> strip = stripViews(screen);
+  for (const ui::View* view : strip) {
+    for (Line& line : ScreenRenderer::cellLines(*view)) {
+      if (row >= height - 1) break;
+      plan.strip.push_back(std::move(line));
+      ++row;
+    }
+  }
+  plan.listTop = row;
+  if (screen.top != nullptr && screen.top->viewIfLoaded()) {
+    collectLoose(*screen.top->viewIfLoaded(), screen, strip, plan.loose);
+  }
+  plan.looseTop = std::max(row, height - 1 - static_cast<long>(plan.loose.size()));
+  return plan;
 }
 
 bool listTakesTaps(const CurrentScreen& screen) {
@@ -604,35 +646,104 @@ void ScreenRenderer::render(const ui::Window& window, ui::Canvas& canvas, const 
   if (width == 0 || height == 0) return;
   CurrentScreen screen = CurrentScreen::of(window);
 
-  long row = 0;
-  drawHeader(screen, canvas, row++);
+  drawHeader(screen, canvas, 0);
   if (screen.menu != nullptr) {
-    drawMenu(*screen.menu, canvas, row);
-    row += 2;
+    drawMenu(*screen.menu, canvas, 1);
   } else {
-    canvas.drawText(0, row++, repeated(kRule, width));
+    canvas.drawText(0, 1, repeated(kRule, width));
   }
-
-  std::vector<const ui::View*> strip = stripViews(screen);
-  for (const ui::View* view : strip) {
-    for (const Line& line : ScreenRenderer::cellLines(*view)) {
-      if (row < height - 1) drawLine(canvas, row++, "  ", line);
-    }
+  FramePlan plan = planFrame(screen, height);
+  for (std::size_t k = 0; k < plan.strip.size(); ++k) {
+    drawLine(canvas, plan.stripTop + static_cast<long>(k), "  ", plan.strip[k]);
   }
-  std::vector<std::string> loose;
-  if (screen.top != nullptr && screen.top->viewIfLoaded()) {
-    collectLoose(*screen.top->viewIfLoaded(), screen, strip, loose);
-  }
+  drawList(screen, state, canvas, plan.listTop, plan.looseTop);
   long helpRow = height - 1;
-  long looseTop = std::max(row, helpRow - static_cast<long>(loose.size()));
-  drawList(screen, state, canvas, row, looseTop);
-  for (std::size_t k = 0; k < loose.size() && looseTop + static_cast<long>(k) < helpRow; ++k) {
-    drawLine(canvas, looseTop + static_cast<long>(k), "  ", Line{{loose[k]}, {}});
+  for (std::size_t k = 0; k < plan.loose.size() && plan.looseTop + static_cast<long>(k) < helpRow;
+       ++k) {
+    drawLine(canvas, plan.looseTop + static_cast<long>(k), "  ", Line{{plan.loose[k]}, {}});
   }
   canvas.drawText(0, helpRow,
                   fit(helpText(screen, static_cast<std::size_t>(width), state.status),
                       static_cast<std::size_t>(width)));
   if (screen.alert != nullptr) drawAlert(*screen.alert, state.alertFocus, canvas);
+}
+
+void ListFitter::fit(const CurrentScreen& screen, std::size_t height) {
+  ui::ScrollView* list = screen.list();
+  if (list == nullptr || list->bounds().isEmpty()) return;
+  FramePlan plan = planFrame(screen, static_cast<long>(height));
+  const auto area = static_cast<std::size_t>(std::max(0L, plan.looseTop - plan.listTop));
+  if (area == 0) return;
+  const double minTop = -list->contentInset().top;
+  // Whether the top went up because the end of the content showed with
+  // lines to spare; then the end stays in sight when the rows are too many.
+  bool fromEnd = false;
+  for (int round = 0;; ++round) {
+    list->layoutIfNeeded();
+    ListRows shown = listRows(screen, {});
+    const std::size_t lines = shown.rows.size();
+    const double top = list->contentOffset().y;
+    const double shownHeight = list->visibleContentRect().height();
+    const double end = list->contentSize().height + list->contentInset().bottom;
+    const std::vector<ShownElement>& elements = shown.elements;
+    if (lines > area && !elements.empty()) {
+      if (fromEnd) {
+        // From the first element after which the rest fits.
+        std::size_t i = 0;
+        while (i + 1 < elements.size() && lines - elements[i].endLine > area) ++i;
+        double first = elements[std::min(i + 1, elements.size() - 1)].minY;
+        list->setContentOffset({list->contentOffset().x, first});
+        list->setShownHeight(end - first);
+      } else {
+        // Down to the last element that ends within the lines; the first
+        // one stays, cut, when not even it fits.
+        auto fits = std::find_if(elements.rbegin(), elements.rend(),
+                                 [area](const ShownElement& e) { return e.endLine <= area; });
+        double bottom = fits != elements.rend() ? fits->maxY : elements.front().maxY;
+        list->setShownHeight(std::max(1.0, bottom - top));
+      }
+      settle(screen, *list, area);
+      return;
+    }
+    if (settled_ && settled_->same(Settled{list, top, shownHeight, end, area, lines})) return;
+    const bool atEnd = top + shownHeight >= end - kEpsilon;
+    if (lines == area || round == kMaxRounds || (atEnd && top <= minTop + kEpsilon)) {
+      // The last element shows whole, as it is drawn.
+      if (!elements.empty()) {
+        list->setShownHeight(std::max(shownHeight, elements.back().maxY - top));
+      }
+      settle(screen, *list, area);
+      return;
+    }
+    // The missing lines, at the points a line has taken so far: more of
+    // the content below, or above when its end shows.
+    double perLine = lines > 0 ? shownHeight / static_cast<double>(lines) : kPointsPerLineGuess;
+    double spare = static_cast<double>(area - lines) * std::max(perLine, 1.0);
+    if (atEnd) {
+      double raised = std::max(minTop, top - spare);
+      list->setContentOffset({list->contentOffset().x, raised});
+      list->setShownHeight(end - raised);
+      fromEnd = true;
+    } else {
+      list->setShownHeight(std::min(shownHeight + spare, end - top));
+    }
+  }
+}
+
+void ListFitter::settle(const CurrentScreen& screen, ui::ScrollView& list, std::size_t area) {
+  list.layoutIfNeeded();
+  std::size_t lines = listRows(screen, {}).rows.size();
+  settled_ = Settled{&list,
+                     list.contentOffset().y,
+                     list.visibleContentRect().height(),
+                     list.contentSize().height + list.contentInset().bottom,
+                     area,
+                     lines};
+}
+
+bool ListFitter::Settled::same(const Settled& other) const {
+  return list.is(other.list.get()) && top == other.top && shownHeight == other.shownHeight &&
+         contentEnd == other.contentEnd && area == other.area && lines == other.lines;
 }
 
 }  // namespace qvs::terminal

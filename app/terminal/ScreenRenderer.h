@@ -36,10 +36,14 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/Referenceable.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace qvs::terminal {
+
+struct CurrentScreen;
 
 // What the keys chose, beside the trees: the picked row or card of the
 // screen's list and the focused alert button.
@@ -83,6 +87,40 @@ class ScreenRenderer {
   // longer than a line), at most `maxLines` of them.
   static std::vector<std::string> wrap(const std::string& text, std::size_t width,
                                        std::size_t maxLines);
+};
+
+// Makes the screen's list show as many of its rows and cards as a frame
+// of the given height has lines for. The list decides what it shows in
+// points, while a row or card takes fewer lines (or more) than its height
+// would: so the list is told how much of its content, from its offset
+// down, shows (ScrollView::setShownHeight), down to the last row, card or
+// header that fits whole; when the end of the content shows with lines to
+// spare, the list scrolls up to fill them. Run before each frame (and
+// after a scroll); it remembers where it found that the next row does not
+// fit, so that a frame that changes nothing lays out nothing.
+class ListFitter {
+ public:
+  void fit(const CurrentScreen& screen, std::size_t height);
+
+ private:
+  static constexpr int kMaxRounds = 8;
+  // Before any row shows: a terminal line's height in the window.
+  static constexpr double kPointsPerLineGuess = 28;
+  static constexpr double kEpsilon = 1e-6;
+
+  struct Settled {
+    ui::WeakRef<ui::ScrollView> list;
+    double top = 0;
+    double shownHeight = 0;
+    double contentEnd = 0;
+    std::size_t area = 0;
+    std::size_t lines = 0;
+    bool same(const Settled& other) const;
+  };
+  // Lays the list out as it now stands and remembers it as settled.
+  void settle(const CurrentScreen& screen, ui::ScrollView& list, std::size_t area);
+
+  std::optional<Settled> settled_;
 };
 
 }  // namespace qvs::terminal

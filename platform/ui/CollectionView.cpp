@@ -158,14 +158,16 @@ void CollectionView::layoutSubviews() {
   ScrollView::layoutSubviews();
   if (needsReload_) applyReload();
   if (!layout_) return;
-  Rect visible = bounds();
-  if (layout_->invalid_ || !lastBounds_ || lastBounds_->size != visible.size ||
-      (*lastBounds_ != visible && layout_->shouldInvalidateLayoutForBoundsChange(visible))) {
+  Rect current = bounds();
+  if (layout_->invalid_ || !lastBounds_ || lastBounds_->size != current.size ||
+      (*lastBounds_ != current && layout_->shouldInvalidateLayoutForBoundsChange(current))) {
     layout_->prepareLayout();
     layout_->invalid_ = false;
   }
-  lastBounds_ = visible;
+  lastBounds_ = current;
   setContentSize(layout_->collectionViewContentSize());
+
+  Rect visible = visibleContentRect();
 
   LayoutAttributesList attributes;
   if (!visible.isEmpty()) attributes = layout_->layoutAttributesForElementsInRect(visible);
@@ -302,7 +304,7 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath,
   prepareLayoutWithoutCells();
   auto a = layout_->layoutAttributesForItemAtIndexPath(indexPath);
   if (!a) return;
-  Rect b = bounds();
+  Rect b = visibleContentRect();
   Point offset = contentOffset();
   switch (position) {
     case CollectionViewScrollPosition::None:

@@ -5,10 +5,11 @@
 // As with TableView, reloadData() only marks the view: counts, layout and
 // cells are asked for in the next display pass (or an explicit
 // layoutIfNeeded), and only for the elements whose layout frames intersect
-// the visible window (the bounds at the current content offset). Cells and
-// supplementary views come from registered classes through reuse pools; a
-// view that leaves the visible window or is replaced by a reload goes back
-// to its pool, and dequeuing hands it out again after prepareForReuse().
+// the visible window (the bounds at the current content offset, or the
+// shown part of ScrollView.h). Cells and supplementary views come from
+// registered classes through reuse pools; a view that leaves the visible
+// window or is replaced by a reload goes back to its pool, and dequeuing
+// hands it out again after prepareForReuse().
 // A data source may also return a view it made itself (the platform would
 // stop the program; the stand-in shows it and does not pool it).
 //

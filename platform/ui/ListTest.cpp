@@ -287,6 +287,49 @@ TEST_F(ListTest, CollectionViewLaysOutSelectsAndTaps) {
                std::invalid_argument);
 }
 
+// A presentation that draws rows in less room than their height says how
+// much of the content shows: the rows of that part show, and scrolling
+// keeps to it.
+TEST_F(ListTest, AShownHeightSetsTheRowsThatShowAndWhereScrollingPutsThem) {
+  Rows rows;
+  rows.rows = numbered(20);
+  auto table = makeTable(rows);
+  table->setShownHeight(720);
+  harness.runUntilIdle();
+  EXPECT_EQ(table->indexPathsForVisibleRows().size(), 9u);
+  EXPECT_EQ(table->visibleContentRect(), Rect(0, 0, 390, 720));
+  table->scrollToRowAtIndexPath(IndexPath::forRow(19, 0), TableViewScrollPosition::Bottom, false);
+  harness.runUntilIdle();
+  EXPECT_EQ(table->contentOffset().y, 1600 - 720);
+  EXPECT_EQ(table->indexPathsForVisibleRows().front(), IndexPath::forRow(11, 0));
+  // Fewer than the bounds hold, too.
+  table->setShownHeight(160);
+  table->scrollToRowAtIndexPath(IndexPath::forRow(5, 0), TableViewScrollPosition::Middle, false);
+  harness.runUntilIdle();
+  EXPECT_EQ(table->contentOffset().y, 440 - 80);
+  EXPECT_EQ(table->indexPathsForVisibleRows().size(), 3u);
+  // Nothing: the bounds again, 400 points from 360 on.
+  table->setShownHeight(std::nullopt);
+  harness.runUntilIdle();
+  EXPECT_EQ(table->indexPathsForVisibleRows().size(), 6u);
+
+  Items items;
+  items.items = 20;
+  items.halfWidth = false;
+  auto layout = std::make_shared<CollectionViewFlowLayout>();
+  layout->setItemSize({390, 60});
+  layout->setMinimumLineSpacing(0);
+  auto cv = makeCollection(items, {0, 0, 390, 300}, layout);
+  cv->setShownHeight(600);
+  harness.runUntilIdle();
+  EXPECT_EQ(cv->indexPathsForVisibleItems().size(), 10u);
+  cv->scrollToItemAtIndexPath(IndexPath::forItem(19, 0), CollectionViewScrollPosition::Bottom,
+                              false);
+  harness.runUntilIdle();
+  EXPECT_EQ(cv->contentOffset().y, 1200 - 600);
+  EXPECT_EQ(cv->indexPathsForVisibleItems().front(), IndexPath::forItem(10, 0));
+}
+
 TEST_F(ListTest, StickyHeadersStayInPlaceAtNegativeOffsetsAndFollowTheVisibleTop) {
   Items items;
   items.sections = 2;

@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
+#include <algorithm>
+
 namespace ui {
 
 ScrollView::ScrollView(Rect frame) : View(frame) {
@@ -36,6 +38,18 @@ void ScrollView::setContentSize(Size size) {
 
 void ScrollView::setContentInset(const EdgeInsets& insets) {
   contentInset_ = insets;
+  setNeedsLayout();
+}
+
+Rect ScrollView::visibleContentRect() const {
+  Rect visible = bounds();
+  if (shownHeight_) visible.size.height = std::max(0.0, *shownHeight_);
+  return visible;
+}
+
+void ScrollView::setShownHeight(std::optional<CGFloat> height) {
+  if (height == shownHeight_) return;
+  shownHeight_ = height;
   setNeedsLayout();
 }
 

@@ -4,8 +4,14 @@
 // it scrolled; an animated change also tells it, kScrollAnimationDuration
 // later on the main loop, that the scrolling animation ended (only the last
 // of several overlapping ones does).
+//
+// What a list shows is its bounds at the content offset, unless a
+// presentation that draws the content in more or less room than its size
+// in points sets how much of it, from the offset down, it shows: table and
+// collection views then show the rows of that part and scroll by it.
 
 #include <memory>
+#include <optional>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/RefreshControl.h"
@@ -39,6 +45,12 @@ class ScrollView : public View {
   void setContentSize(Size size);
   const EdgeInsets& contentInset() const { return contentInset_; }
   void setContentInset(const EdgeInsets& insets);
+  // The part of the content that shows: the bounds, or as much of the
+  // content from the offset down as the shown height says.
+  Rect visibleContentRect() const;
+  std::optional<CGFloat> shownHeight() const { return shownHeight_; }
+  // Nothing: the bounds' height. Marks the view for layout when it changes.
+  void setShownHeight(std::optional<CGFloat> height);
 
   bool bounces() const { return bounces_; }
   void setBounces(bool v) { bounces_ = v; }
@@ -82,6 +94,7 @@ class ScrollView : public View {
  private:
   Size contentSize_;
   EdgeInsets contentInset_;
+  std::optional<CGFloat> shownHeight_;
   bool bounces_ = true;
   bool alwaysBounceVertical_ = false;
   bool alwaysBounceHorizontal_ = false;

@@ -155,7 +155,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::updateSectionViews() {
-  Rect visible = bounds();
+  Rect visible = visibleContentRect();
   for (auto it = headerViews_.begin(); it != headerViews_.end();) {
     std::size_t s = it->first;
     bool keep =
@@ -188,7 +188,7 @@ void TableView::updateSectionViews() {
 }
 
 void TableView::updateVisibleCells() {
-  Rect visible = bounds();
+  Rect visible = visibleContentRect();
   std::vector<IndexPath> wanted;
   for (std::size_t s = 0; s < geometry_.rowY.size(); ++s) {
     for (std::size_t r = 0; r < geometry_.rowY[s].size(); ++r) {
@@ -363,7 +363,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     computeGeometry();
   }
   Rect row = rectForRowAtIndexPath(indexPath);
-  CGFloat h = bounds().size.height;
+  CGFloat h = visibleContentRect().size.height;
   CGFloat y = contentOffset().y;
   switch (position) {
     case TableViewScrollPosition::Top:

@@ -4,11 +4,12 @@
 // reloadData() only marks the table: the data source is asked for counts,
 // heights and cells in the next display pass (or an explicit layoutIfNeeded),
 // and only for the rows that intersect the visible window (the bounds at the
-// current content offset). Cells come from registered classes through
-// reuse pools: a cell that scrolls out, is deleted or is replaced by a
-// reload goes back to the pool of its identifier, and dequeuing hands it
-// out again after prepareForReuse(); whatever prepareForReuse does not reset
-// stays as it was. A data source may also return a cell it made itself.
+// current content offset, or the shown part of ScrollView.h). Cells come
+// from registered classes through reuse pools: a cell that scrolls out, is
+// deleted or is replaced by a reload goes back to the pool of its
+// identifier, and dequeuing hands it out again after prepareForReuse();
+// whatever prepareForReuse does not reset stays as it was. A data source
+// may also return a cell it made itself.
 //
 // Swipe to delete: a data source that also implements
 // TableViewDataSourceEditing (the platform's commit-editing-style method)

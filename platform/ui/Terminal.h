@@ -12,7 +12,7 @@
 // the main run loop; after every display pass it draws the key window into a
 // canvas of the terminal's size and writes the whole frame, each row at its
 // own cursor position. The main screen and the windows follow the
-// terminal's size (at start and on SIGWINCH): a column is 5 points, a row 20
+// terminal's size (at start and on SIGWINCH): a column is 5 points, a row 28
 // points, at least 320 by 480. Ctrl-Z (SIGTSTP) gives the terminal its own
 // modes and screen back before the process stops; going on (SIGCONT) puts
 // raw mode and the app's screen back and redraws. The first
