@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/DisplayText.h"
 #include "tools/calibration_loader/DeviceTable.h"
 #include "tools/calibration_loader/ExitCleanup.h"
 #include "tools/calibration_loader/RunState.h"
@@ -180,7 +181,7 @@ void read_device_type(Tool& t) {
     t.run.default_source = row->default_source;
     t.run.data_keys = row->data_keys;
   } else {
-    t.print_warning("Device %s unknown", t.run.device_type);
+    t.print_warning("Device %s unknown", core::escapedText(t.run.device_type));
     t.run.default_source = source_none;
     t.run.data_keys = panel_key;
   }
