@@ -203,6 +203,24 @@ ChildRun inChild(const std::function<bool()>& run) {
   return result;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// What AddressSanitizer keeps resident besides the bytes that are touched:
+// an eighth of them, as shadow.
+constexpr std::uint64_t shadowOf(std::uint64_t bytes) {
+  return kAddressSanitizer ? bytes / 8 : 0;
+}
+
 TEST(InputTest, AHugeSizeWordDoesNotGrowMemory) {
   constexpr std::uint64_t kMiB = 1 << 20;
   struct Case {
@@ -222,7 +240,8 @@ TEST(InputTest, AHugeSizeWordDoesNotGrowMemory) {
        StreamBuilder()
            .header(code("BLAH"), 0x10000, static_cast<std::uint32_t>(15 * kMiB + 3))
            .data(),
-       "error: Could not configure BLAH block\n\n", pass_input_limit + 8 * kMiB},
+       "error: Could not configure BLAH block\n\n",
+       pass_input_limit + shadowOf(pass_input_limit) + 8 * kMiB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
