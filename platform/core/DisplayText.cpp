@@ -110,4 +110,10 @@ std::size_t displayWidth(std::string_view text) {
   return width;
 }
 
+std::string escapedText(std::string_view text) {
+  std::string out;
+  for (const DisplayCharacter& c : displayCharacters(text)) out += c.text;
+  return out;
+}
+
 }  // namespace core

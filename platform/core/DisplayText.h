@@ -32,5 +32,8 @@ struct DisplayCharacter {
 
 std::vector<DisplayCharacter> displayCharacters(std::string_view text);
 std::size_t displayWidth(std::string_view text);
+// The text as the terminal is given it: its characters joined, escapes in
+// place, so that a newline or a control sequence never reaches the terminal.
+std::string escapedText(std::string_view text);
 
 }  // namespace core

@@ -172,24 +172,52 @@ std::string lastPathComponent(std::string_view path) {
   return std::string(path.substr(slash + 1));
 }
 
+namespace {
+
+// The descriptor with `st` filled, or -1 with errno set.
+int openInput(const std::string& path, bool allowFifo, struct stat& st) {
+  // Non-blocking, so that opening a FIFO without a writer returns at once
+  // (for regular files the flag changes nothing); no controlling terminal
+  // from a tty device.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int err = 0;
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (S_ISDIR(st.st_mode))
+    err = EISDIR;
+  else if (!S_ISREG(st.st_mode) && !(allowFifo && S_ISFIFO(st.st_mode)))
+    err = ENODEV;
+  else if (int flags = ::fcntl(fd, F_GETFL);
+           flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    err = errno;
+  if (err == 0) return fd;
+  ::close(fd);
+  errno = err;
+  return -1;
+}
+
+}  // namespace
+
+int openForReading(const std::string& path, Error* error, bool allowFifo) {
+  struct stat st;
+  int fd = openInput(path, allowFifo, st);
+  if (fd < 0 && error != nullptr) *error = readError(errno, path, kMaxReadFileSize);
+  return fd;
+}
+
 std::optional<Data> readFile(const std::string& path, Error* error, std::size_t maxSize) {
   auto fail = [&](int err) -> std::optional<Data> {
     if (error != nullptr) *error = readError(err, path, maxSize);
     return std::nullopt;
   };
-  // Non-blocking, so that opening a FIFO without a writer returns at once
-  // (for regular files the flag changes nothing); no controlling terminal
-  // from a tty device.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st;
+  int fd = openInput(path, false, st);
   if (fd < 0) return fail(errno);
   auto close = [&](int err) {
     ::close(fd);
     return fail(err);
   };
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return close(errno);
-  if (S_ISDIR(st.st_mode)) return close(EISDIR);
-  if (!S_ISREG(st.st_mode)) return close(ENODEV);
   if (static_cast<std::uintmax_t>(st.st_size) > maxSize) return close(EFBIG);
   if (int injected = injectedReadError(path)) return close(injected);
   Data out;

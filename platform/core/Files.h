@@ -70,6 +70,14 @@ std::string lastPathComponent(std::string_view path);
 // archive or resource of the app, far below what a device would feed.
 inline constexpr std::size_t kMaxReadFileSize = 64 * 1024 * 1024;
 
+// Opens `path` for reading as readFile does, without blocking: a FIFO with
+// no writer or a device never stalls the caller. Refuses a folder, a
+// device, a socket and, unless `allowFifo`, a FIFO (judged behind a
+// symlink). An allowed FIFO or pipe is answered in blocking mode, so reads
+// wait for its writer; with none it reads as at its end. Answers the
+// descriptor (the caller closes it), or -1 with `error` (when given) set.
+int openForReading(const std::string& path, Error* error = nullptr, bool allowFifo = false);
+
 // The whole file, or nothing with `error` (when given) set: no such file,
 // no permission, not a regular file (a folder, FIFO, device or socket,
 // also behind a symlink), larger than `maxSize` bytes, or a read error.

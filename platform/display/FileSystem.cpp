@@ -1,6 +1,9 @@
 #include "platform/display/FileSystem.h"
 
 #include <glob.h>
+#include <unistd.h>
+
+#include "platform/core/Files.h"
 
 namespace display {
 
@@ -20,6 +23,22 @@ std::string escapedForGlob(std::string_view text) {
 
 }  // namespace
 
+bool FileSystem::climbsOut(std::string_view path, bool pattern) const {
+  if (!onDevice(path)) return false;
+  std::string component;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (component == "..") return true;
+      component.clear();
+      continue;
+    }
+    // glob takes "\." as a literal "."
+    if (pattern && path[i] == '\\' && i + 1 < path.size()) ++i;
+    component += path[i];
+  }
+  return false;
+}
+
 bool FileSystem::onDevice(std::string_view path) const {
   return !root_.empty() && path.substr(0, kDeviceTree.size()) == kDeviceTree;
 }
@@ -31,6 +50,7 @@ std::string FileSystem::hostPath(std::string_view path) const {
 
 FileSystem::GlobResult FileSystem::glob(std::string_view pattern) const {
   if (faults.glob) return *faults.glob;
+  if (climbsOut(pattern, true)) return {GLOB_NOMATCH, {}};
   bool device = onDevice(pattern);
   std::string hostPattern =
       device ? escapedForGlob(root_) + std::string(pattern) : std::string(pattern);
@@ -48,8 +68,13 @@ FileSystem::GlobResult FileSystem::glob(std::string_view pattern) const {
   return result;
 }
 
-std::FILE* FileSystem::openForReading(std::string_view path) const {
-  return std::fopen(hostPath(path).c_str(), "rb");
+std::FILE* FileSystem::openForReading(std::string_view path, Input input) const {
+  if (climbsOut(path, false)) return nullptr;
+  int fd = core::openForReading(hostPath(path), nullptr, input == Input::fileOrStream);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
 }  // namespace display

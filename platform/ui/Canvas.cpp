@@ -28,9 +28,7 @@ std::optional<Color> Canvas::colorAt(std::size_t x, std::size_t y) const {
 }
 
 std::string Canvas::displayText(std::string_view text) {
-  std::string out;
-  for (const auto& c : core::displayCharacters(text)) out += c.text;
-  return out;
+  return core::escapedText(text);
 }
 
 std::size_t Canvas::displayWidth(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/Files.h"
 #include "tools/calibration_loader/Tool.h"
 
 namespace loader {
@@ -21,14 +22,25 @@ std::uint64_t& position(Tool& t) {
   return t.pass.position;
 }
 
+// What the pass may still read.
+std::uint64_t room(const Tool& t) {
+  return pass_input_limit - t.pass.position;
+}
+
 }  // namespace
 
 void read_exact(Tool& t, void* buffer, std::size_t n) {
   if (n == 0) return;
   if (!t.pass.input) unexpected_eof(t);
-  std::size_t got = t.pass.input->read(buffer, n);
+  std::size_t allowed = static_cast<std::size_t>(std::min<std::uint64_t>(n, room(t)));
+  std::size_t got = allowed == 0 ? 0 : t.pass.input->read(buffer, allowed);
   position(t) += got;
-  if (got != n) unexpected_eof(t);
+  if (got != allowed) unexpected_eof(t);
+  if (allowed == n) return;
+  // At the limit: an input that ends there still ends with its own error.
+  std::uint8_t probe;
+  if (t.pass.input->read(&probe, 1) == 0) unexpected_eof(t);
+  t.error_exit("Input exceeds %s in one pass", core::sizeText(pass_input_limit));
 }
 
 std::uint8_t read_u8(Tool& t) {
@@ -83,8 +95,10 @@ core::Data read_payload(Tool& t, const block_header& h, const char* allocation_e
   if (t.pass.input) {
     if (auto left = t.pass.input->remaining(); left && bytes > *left) unexpected_eof(t);
   }
+  if (bytes > room(t)) skip_bytes(t, bytes);  // never returns
   core::Data payload;
   try {
+    payload.reserve(static_cast<std::size_t>(bytes));
     while (payload.size() < bytes) {
       std::size_t chunk =
           static_cast<std::size_t>(std::min<std::uint64_t>(bytes - payload.size(), kPayloadChunk));

@@ -33,6 +33,12 @@ constexpr std::uint32_t swapped(std::uint32_t code) {
 
 inline constexpr std::uint32_t header_words = 3;
 
+// What one pass reads from its input at most: far above real calibration
+// data (a few MiB), it ends an input that never ends and bounds every
+// payload. A read past it ends the run with "Input exceeds 64 MiB in one
+// pass".
+inline constexpr std::uint64_t pass_input_limit = 64 * 1024 * 1024;
+
 // The payload's length, computed in 64 bits; 0 for a size below 3.
 constexpr std::uint64_t payload_words(const block_header& h) {
   return h.size > header_words ? h.size - header_words : 0;
@@ -52,7 +58,9 @@ void skip_bytes(Tool& t, std::uint64_t n);
 
 // Reads the block's whole payload. What the input cannot hold (where it
 // knows its length) is the end-of-input error before anything is
-// allocated, and the buffer grows only with the bytes that arrive; an
+// allocated; a payload beyond what the pass may still read is read through
+// and never held (the run ends at the input's end or at the limit). The
+// buffer never moves and is filled only with the bytes that arrive; an
 // allocation failure is the error `allocation_error`.
 core::Data read_payload(Tool& t, const block_header& h, const char* allocation_error);
 

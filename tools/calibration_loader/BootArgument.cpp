@@ -28,11 +28,11 @@ std::vector<std::string_view> pieces(std::string_view text, std::string_view sep
   return out;
 }
 
-// Base 16 after "0x", else base 10; the leading digits only; nothing when
-// there are none.
+// Base 16 after "0x" (lower case only: "0X1" is read in base 10, as 0),
+// else base 10; the leading digits only; nothing when there are none.
 std::optional<unsigned long> leading_number(std::string_view text) {
   int base = 10;
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (text.size() >= 2 && text[0] == '0' && text[1] == 'x') {
     base = 16;
     text.remove_prefix(2);
   }

@@ -11,6 +11,11 @@ class Tool;
 
 // Prints the usage text to standard error and ends the run with exit 2.
 [[noreturn]] void usage(Tool& t);
+// Whether the arguments (the program name first) call for the usage text:
+// none after the name, an option not in the table, a missing value, a
+// second -i or not exactly one source, met before any refused value. Looks
+// at the words only, so a run can answer it before it reads the device.
+bool calls_for_usage(std::span<const std::string> args);
 // Reads the options left to right into the run state.
 void parse_options(Tool& t, std::span<const std::string> args);
 // Reads "hw.targettype" into the device type and looks it up.

@@ -21,7 +21,9 @@ void connect_display(Tool& t) {
 }
 
 void start_up(Tool& t, std::span<const std::string> args) {
-  if (args.size() < 2) usage(t);
+  // Before everything: a run that calls for the usage text reads nothing
+  // of the device.
+  if (calls_for_usage(args)) usage(t);
   read_device_type(t);
   parse_options(t, args);
   read_boot_argument(t);

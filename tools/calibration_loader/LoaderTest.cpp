@@ -54,6 +54,19 @@ TEST(CommandLineTest, UsageTextAndExitTwo) {
   }
 }
 
+TEST(CommandLineTest, UsageComesBeforeTheDeviceIsRead) {
+  // Neither the unknown device's warning nor its failing setting shows.
+  TestDevice unknown("X999");
+  EXPECT_EQ(unknown.run({"-x", "-F"}).err, usageText("IOVMB_KSR_Loader"));
+  TestDevice noType;
+  noType.platform.system.remove("hw.targettype");
+  RunResult r = noType.run({"-F", "--fs"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, usageText("IOVMB_KSR_Loader"));
+  // A refused value met first is still its error.
+  EXPECT_EQ(TestDevice().run({"--pdc_bin", "0", "-x"}).err, "error: pdc bin must be positive.\n");
+}
+
 TEST(CommandLineTest, BinOverridesMustBePositiveFiniteNumbers) {
   struct Case {
     std::vector<std::string> args;
@@ -190,6 +203,8 @@ TEST(BootArgumentTest, OnlyTheExactNameWithValueOneForcesNormalMode) {
       {"iovmb_force_normal_mode=", false},
       {"iovmb_force_normal_mode=yes", false},
       {"iovmb_force_normal_mode=0x", false},
+      {"iovmb_force_normal_mode=0X1", false},  // only "0x" is the hexadecimal prefix
+      {"iovmb_force_normal_mode=0X", false},
       {"iovmb_force_normal_mode_x=1", false},
       {"xiovmb_force_normal_mode=1", false},
       {"iovmb_force_normal_mode=1=1", false},

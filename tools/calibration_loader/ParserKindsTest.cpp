@@ -94,9 +94,10 @@ TEST(ParserKindsTest, ARefusedBlockEndsTheRunWithItsKindsError) {
       {"PSFM four spare bytes",
        container([](StreamBuilder& s) { psfmBlock(s, {.length = 17, .spare = 4}); }),
        "parser_error: incoming data not well formed\n", "error: Could not process PSF block\n\n"},
-      // A size word far beyond the input allocates nothing.
-      {"bare BCAL past the input",
-       bare([](StreamBuilder& s) { s.header(code("BCAL"), kVersion1, 0x40000000).u32(1); }), "",
+      // A size word far beyond the input allocates nothing ('BCAL' is
+      // refused on such a header, as it is larger than any it takes).
+      {"bare BLAH past the input",
+       bare([](StreamBuilder& s) { s.header(code("BLAH"), kVersion1, 0x40000000).u32(1); }), "",
        "error: Unexpected EOF on input\n"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // The blocks that go whole to the calibration parser: the payload is read
 // into a buffer of its exact length and handed over with the block's header.
+// What the pass may read bounds every payload (BlockStream.h).
 
 #include "tools/calibration_loader/BlockReaders.h"
 #include "tools/calibration_loader/Tool.h"
@@ -11,6 +12,9 @@ namespace {
 
 void process(Tool& t, const block_header& h, const char* allocation_error,
              const char* processing_error) {
+  // A kind with a largest size is refused on a larger header, before its
+  // payload is read or held.
+  if (calibration_parser::parser_refuses_header(t.run.parser->context, h)) t.fail(processing_error);
   core::Data payload = read_payload(t, h, allocation_error);
   // An empty payload is still a buffer, so the parser judges it by its rules.
   std::uint8_t none = 0;

@@ -103,10 +103,23 @@ TEST_F(ProgramTest, ErrorsAndUsage) {
             "upload_stream: Upload of SPUC file successful\n"
             "parser_info: Processing BLAH data version 1\n");
 
+  constexpr const char* kUsage = "usage: " IOVMB_KSR_LOADER_PROGRAM " [-n] [-C] (-F | -i <infile>";
   o = run("");
   EXPECT_EQ(o.code, 2);
-  EXPECT_EQ(o.err.rfind("usage: " IOVMB_KSR_LOADER_PROGRAM " [-n] [-C] (-F | -i <infile>", 0), 0u)
-      << o.err;
+  EXPECT_EQ(o.err.rfind(kUsage, 0), 0u) << o.err;
+
+  // The usage text comes before the device folder is touched: the default
+  // one is not made, a missing one is no error.
+  fs::remove_all(device());
+  for (const char* args : {"", "-x", "-F --fs", "-i"}) {
+    o = run(args);
+    EXPECT_EQ(o.code, 2) << args;
+    EXPECT_EQ(o.err.rfind(kUsage, 0), 0u) << o.err;
+    EXPECT_FALSE(fs::exists(device())) << args;
+    o = run(args, "QVS_DISPLAY_DEVICE='" + (state_ / "nowhere").string() + "'");
+    EXPECT_EQ(o.code, 2) << args;
+    EXPECT_EQ(o.err.rfind(kUsage, 0), 0u) << o.err;
+  }
 
   o = run("-F", "QVS_DISPLAY_DEVICE='" + (state_ / "nowhere").string() + "'");
   EXPECT_EQ(o.code, 1);

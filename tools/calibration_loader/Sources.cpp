@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/DisplayText.h"
 #include "platform/device/Zelvane.h"
 #include "tools/calibration_loader/CommandLine.h"
 #include "tools/calibration_loader/ConsoleStream.h"
@@ -80,9 +81,13 @@ void open_file(Tool& t) {
     t.pass.input = std::make_unique<console_stream>(t.in);
     return;
   }
-  if (std::FILE* file = t.platform.files.openForReading(path)) {
+  // -i also reads a FIFO or pipe, as standard input; a match of the
+  // calibration folder must be a regular file.
+  auto input = t.run.source == source_file ? display::FileSystem::Input::fileOrStream
+                                           : display::FileSystem::Input::regularFile;
+  if (std::FILE* file = t.platform.files.openForReading(path, input)) {
     t.pass.input = std::make_unique<file_stream>(file);
-    t.print_info("Processing %s", path);
+    t.print_info("Processing %s", core::escapedText(path));
   }
 }
 
@@ -95,7 +100,8 @@ void open_input(Tool& t, std::uint32_t key) {
     open_file(t);
   }
   if (!t.pass.input)
-    t.error_exit("Could not open input file '%s'", t.pass.path ? t.pass.path->c_str() : kNoPath);
+    t.error_exit("Could not open input file '%s'",
+                 t.pass.path ? core::escapedText(*t.pass.path) : kNoPath);
 }
 
 void find_folder_matches(Tool& t) {
@@ -107,8 +113,10 @@ void find_folder_matches(Tool& t) {
   pattern.copy(t.run.folder_pattern, pattern.size());
   t.run.folder_pattern[pattern.size()] = '\0';
   auto matches = t.platform.files.glob(pattern);
-  if (matches.code != 0) t.error_exit("No files matched '%s'", t.run.folder_pattern);
-  if (matches.paths.empty()) t.error_exit("%s matched no files", t.run.folder_pattern);
+  if (matches.code != 0)
+    t.error_exit("No files matched '%s'", core::escapedText(t.run.folder_pattern));
+  if (matches.paths.empty())
+    t.error_exit("%s matched no files", core::escapedText(t.run.folder_pattern));
   t.run.folder_matches = std::move(matches.paths);
   t.run.folder_position = 0;
   t.run.input_path = t.run.folder_matches->front();

@@ -30,8 +30,12 @@ TestDevice::~TestDevice() {
 }
 
 RunResult TestDevice::run(std::vector<std::string> args, const std::string& standardInput) {
-  args.insert(args.begin(), "IOVMB_KSR_Loader");
   std::istringstream in(standardInput);
+  return run(std::move(args), in);
+}
+
+RunResult TestDevice::run(std::vector<std::string> args, std::istream& in) {
+  args.insert(args.begin(), "IOVMB_KSR_Loader");
   std::ostringstream out, err;
   RunResult result;
   result.code = run_loader(args, platform, in, out, err);

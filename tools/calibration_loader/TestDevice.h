@@ -3,6 +3,7 @@
 // service (in normal mode), the panel above it, NVRAM, and a factory data
 // store item for its panel; runs the whole tool in-process.
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class TestDevice {
 
   // Runs the tool with the arguments after the program name.
   RunResult run(std::vector<std::string> args, const std::string& standardInput = {});
+  RunResult run(std::vector<std::string> args, std::istream& standardInput);
 
   void setPanelItem(const core::Data& bytes);  // the "ADCL" item of the panel
   void setBootArgs(const std::string& text);

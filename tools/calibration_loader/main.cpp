@@ -4,9 +4,16 @@
 #include <vector>
 
 #include "platform/display/DeviceFolder.h"
+#include "tools/calibration_loader/CommandLine.h"
 #include "tools/calibration_loader/Loader.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  // The usage text needs no device: the folder is neither made nor read.
+  if (loader::calls_for_usage(args)) {
+    display::Platform none;
+    return loader::run_loader(args, none, std::cin, std::cout, std::cerr);
+  }
   bool isDefault = false;
   auto folder = display::deviceFolderSetting(&isDefault);
   if (!folder) {
@@ -25,7 +32,6 @@ int main(int argc, char** argv) {
     std::cerr << "error: " << *error << "\n";
     return 1;
   }
-  std::vector<std::string> args(argv, argv + argc);
   device.beginRun(args);
   int status = loader::run_loader(args, platform, std::cin, std::cout, std::cerr);
   device.endRun(status);

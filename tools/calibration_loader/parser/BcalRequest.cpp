@@ -12,7 +12,6 @@ namespace calibration_parser {
 namespace {
 
 constexpr std::uint32_t kBcalVersion = 0x10000;
-constexpr std::uint32_t kBcalMaxWords = 13043;
 constexpr std::size_t kBcalRequestBytes = 288;
 constexpr std::uint32_t kBcalSelector = 45;
 // The axis values start after the three axis counts.

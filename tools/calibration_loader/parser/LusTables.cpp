@@ -11,7 +11,6 @@ namespace calibration_parser {
 namespace {
 
 constexpr std::uint32_t kBlspVersion = 0x10000;
-constexpr std::uint32_t kBlspMaxWords = 20;
 // Duration, second key and variant come before the channel bytes.
 constexpr std::uint32_t kBlspHeadBytes = 5;
 

@@ -21,8 +21,25 @@ void parser_set_output(parser_context& context, std::ostream& output) {
   context.output = &output;
 }
 
-bool parser_process_block(parser_context& context, const void* payload,
-                          const block_header& header) {
+namespace {
+
+// The largest block of the kind, or 0 when the kind has no limit.
+std::uint32_t maxWords(std::uint32_t name) {
+  switch (name) {
+    case kNameBCAL:
+      return kBcalMaxWords;
+    case kNameBLSP:
+      return kBlspMaxWords;
+    case kNameLCOD:
+      return kLcod3Words;
+    default:
+      return 0;
+  }
+}
+
+// The payload is `length` bytes at `payload`.
+bool processBlock(parser_context& context, const void* payload, std::size_t length,
+                  const block_header& header) {
   if (!payload) {
     parser_say(context, "parser_error: no data");
     return false;
@@ -31,8 +48,7 @@ bool parser_process_block(parser_context& context, const void* payload,
     parser_say(context, "parser_error: no valid set block callback");
     return false;
   }
-  context.tables.cursor = PayloadCursor(static_cast<const std::uint8_t*>(payload),
-                                        static_cast<std::size_t>(payload_bytes(header)));
+  context.tables.cursor = PayloadCursor(static_cast<const std::uint8_t*>(payload), length);
   switch (header.name) {
     case kNameBCAL:
       return parser_read_bcal(context, header);
@@ -50,6 +66,22 @@ bool parser_process_block(parser_context& context, const void* payload,
       parser_say(context, "parser_error: unknown block name 0x%x\n", header.name);
       return false;
   }
+}
+
+}  // namespace
+
+bool parser_process_block(parser_context& context, const void* payload,
+                          const block_header& header) {
+  return processBlock(context, payload, static_cast<std::size_t>(payload_bytes(header)), header);
+}
+
+bool parser_refuses_header(parser_context& context, const block_header& header) {
+  std::uint32_t limit = maxWords(header.name);
+  if (limit == 0 || header.size <= limit) return false;
+  // The readers refuse such a header before they look at the payload, so
+  // an empty one stands in for it and the refusal is theirs, word for word.
+  static const std::uint8_t none = 0;
+  return !processBlock(context, &none, 0, header);
 }
 
 bool parser_validate(parser_context& context) {

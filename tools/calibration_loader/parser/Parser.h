@@ -29,6 +29,12 @@ void parser_set_output(parser_context& context, std::ostream& output);
 // taken by the driver.
 bool parser_process_block(parser_context& context, const void* payload, const block_header& header);
 
+// True when a block with this header is refused whatever its payload holds:
+// its kind has a largest size ('BCAL', 'BLSP', 'LCOD') and the header's is
+// above it. The report lines are those that processing the block prints,
+// so the host can refuse it without reading (or holding) its payload.
+bool parser_refuses_header(parser_context& context, const block_header& header);
+
 // Checks the PDC and the LUS tables (both, always); true when both are
 // complete. Only validated tables are committed.
 bool parser_validate(parser_context& context);

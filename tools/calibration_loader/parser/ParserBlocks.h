@@ -9,6 +9,12 @@
 
 namespace calibration_parser {
 
+// The largest blocks the readers take, in words with the header: a larger
+// one is refused on its header alone.
+inline constexpr std::uint32_t kBcalMaxWords = 13043;
+inline constexpr std::uint32_t kBlspMaxWords = 20;
+inline constexpr std::uint32_t kLcod3Words = 336;  // exactly
+
 bool parser_read_lcod3(parser_context& context, const block_header& header);
 bool parser_read_blsp(parser_context& context, const block_header& header);
 bool parser_read_bcal(parser_context& context, const block_header& header);

@@ -14,7 +14,6 @@ namespace calibration_parser {
 namespace {
 
 constexpr std::uint32_t kLcod3Version = 0x30000;
-constexpr std::uint32_t kLcod3Words = 336;
 constexpr std::uint32_t kAllChannels = 7;
 constexpr std::uint32_t kPropertyAbsent = 0xFFFFFFFFu;
 

@@ -106,8 +106,9 @@ bool parser_read_psfm(parser_context& context, const block_header& header) {
   }
   if (blockBytes < overhead) return parser_not_well_formed(context);
   std::uint64_t room = blockBytes - overhead;
-  std::uint64_t least = room < 3 ? 0 : room - 3;
-  if (data.length < least || data.length > room) return parser_not_well_formed(context);
+  // Unsigned: a room under 3 bytes has no length that fits.
+  if (room < 3 || data.length < room - 3 || data.length > room)
+    return parser_not_well_formed(context);
   return sendWithCopy(context, request, data, version2);
 }
 

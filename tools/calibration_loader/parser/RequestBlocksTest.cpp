@@ -247,15 +247,13 @@ TEST_F(RequestBlocksTest, PsfaVersion2CarriesItsTrailerAndRoundsUp) {
   EXPECT_TRUE(allZero(copy, 16385, 32768));
 }
 
-TEST_F(RequestBlocksTest, PsfOfOtherMinorVersionsSendsAnEmptyCopy) {
+TEST_F(RequestBlocksTest, PsfaOfOtherMinorVersionsSendsAnEmptyCopy) {
   ASSERT_TRUE(process(kNamePSFA, 0x10001, pattern(8)));
-  ASSERT_TRUE(process(kNamePSFM, 0x20001, pattern(8)));
-  ASSERT_EQ(host.sent.size(), 2u);
-  for (const auto& s : host.sent) {
-    EXPECT_EQ(s.data[9], 0u);
-    EXPECT_EQ(le(s.data, 32, 4), 0u);
-    EXPECT_NE(le(s.data, 40, 8), 0u);  // a buffer all the same
-  }
+  ASSERT_EQ(host.sent.size(), 1u);
+  const Bytes& r = host.sent[0].data;
+  EXPECT_EQ(r[9], 0u);
+  EXPECT_EQ(le(r, 32, 4), 0u);
+  EXPECT_NE(le(r, 40, 8), 0u);  // a buffer all the same
 }
 
 TEST_F(RequestBlocksTest, PsfmDimensionsAndItsVersion1Length) {
@@ -315,6 +313,9 @@ TEST_F(RequestBlocksTest, PsfRefusals) {
       {kNamePSFM, kV2, psfm2(1, 4), kNotWellFormed},  // four spare bytes
       {kNamePSFM, kV2, psfm2(0xFFFFFFFFu, 0), kNotWellFormed},
       {kNamePSFM, 0x10001, pattern(12), kNotWellFormed},
+      // A room under 3 bytes: no length lies between room - 3 and room.
+      {kNamePSFM, kV2, psfm2(1, 0), kNotWellFormed},
+      {kNamePSFM, 0x20001, pattern(8), kNotWellFormed},
   };
   for (const auto& c : cases) {
     clearOutput();
