@@ -11,8 +11,8 @@
 
 #include "app/main/AppDelegate.h"
 #include "app/main/SettingsCheck.h"
+#include "platform/core/DisplayText.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Canvas.h"
 #include "platform/vantrel/Framework.h"
 
 #ifdef QVS_HAVE_TERMINAL
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   vantrel::loadFramework();
   if (std::optional<core::SettingProblem> problem = qvs::checkSettings()) {
     // A value may hold anything: it reaches the terminal escaped.
-    std::fprintf(stderr, "%s\n", ui::Canvas::displayText(problem->line()).c_str());
+    std::fprintf(stderr, "%s\n", core::escapedText(problem->line()).c_str());
     return 2;
   }
 #ifdef QVS_HAVE_TERMINAL
