@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/core/Files.h"
+#include "platform/core/Setting.h"
 #include "platform/ui/Canvas.h"
 
 namespace qvs::terminal {
@@ -13,21 +14,16 @@ namespace {
 
 constexpr const char* kLogFileName = "QVSInternal.log";
 
-std::optional<std::string> setting(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == '\0') return std::nullopt;
-  return std::string(v);
-}
-
 }  // namespace
 
 std::optional<std::string> logFilePath() {
-  if (auto named = setting("QVS_LOG_FILE")) return named;
-  std::optional<std::string> state = setting("XDG_STATE_HOME");
+  if (auto named = core::setting("QVS_LOG_FILE")) return named;
+  std::optional<std::string> state = core::setting("XDG_STATE_HOME");
   // The base directory rules ignore relative values.
   if (state && (*state)[0] != '/') state.reset();
   if (!state) {
-    if (auto home = setting("HOME")) state = core::appendingPathComponent(*home, ".local/state");
+    if (auto home = core::setting("HOME"))
+      state = core::appendingPathComponent(*home, ".local/state");
   }
   if (state) {
     return core::appendingPathComponent(core::appendingPathComponent(*state, "QVSInternal"),
@@ -47,7 +43,7 @@ ScreenLogSink::ScreenLogSink(std::optional<std::string> path) : path_(std::move(
   }
   std::filesystem::path folder = std::filesystem::path(*path_).parent_path();
   std::error_code ec;
-  if (!folder.empty() && setting("QVS_LOG_FILE") != path_)
+  if (!folder.empty() && core::setting("QVS_LOG_FILE") != path_)
     std::filesystem::create_directories(folder, ec);
   file_ = oslog::LogFile::open(*path_, oslog::LogFile::maxBytesSetting(), openError_);
 }

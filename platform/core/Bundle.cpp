@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/Setting.h"
+
 #ifndef QVS_DEFAULT_RESOURCES_DIR
 #define QVS_DEFAULT_RESOURCES_DIR ""
 #endif
@@ -13,12 +15,6 @@
 namespace core {
 
 namespace {
-
-std::optional<std::string> setting(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == 0) return std::nullopt;
-  return std::string(v);
-}
 
 bool isDirectory(const std::filesystem::path& p) {
   std::error_code ec;

@@ -104,13 +104,6 @@ State& state() {
   return s;
 }
 
-// Unset or empty: nothing, the default.
-std::optional<std::string> environment(const std::string& name) {
-  const char* v = std::getenv(name.c_str());
-  if (!v || *v == '\0') return std::nullopt;
-  return std::string(v);
-}
-
 // The profile that a profile setting names, or why there is none.
 struct ProfileRead {
   std::optional<Profile> profile;
@@ -161,7 +154,7 @@ std::optional<core::SettingProblem> checkQuestion(std::string_view variable,
 // Caller holds the state's mutex.
 const Profile& currentProfile(State& s) {
   std::string setting =
-      s.programSetting ? *s.programSetting : environment("QVS_DEVICE_PROFILE").value_or("");
+      s.programSetting ? *s.programSetting : core::setting("QVS_DEVICE_PROFILE").value_or("");
   if (!s.loaded || setting != s.loadedSetting) {
     s.profile = loadProfile(setting);
     s.loadedSetting = setting;
@@ -261,11 +254,11 @@ std::optional<AnswerKind> questionKind(std::string_view question) {
 }
 
 std::optional<core::SettingProblem> checkSettings() {
-  if (auto setting = environment("QVS_DEVICE_PROFILE")) {
+  if (auto setting = core::setting("QVS_DEVICE_PROFILE")) {
     ProfileRead read = readProfile(*setting);
     if (!read.profile) return core::SettingProblem{"QVS_DEVICE_PROFILE", read.problem};
   }
-  if (auto radio = environment("QVS_DEVICE_RADIO"); radio && !parseRadio(*radio))
+  if (auto radio = core::setting("QVS_DEVICE_RADIO"); radio && !parseRadio(*radio))
     return core::SettingProblem{"QVS_DEVICE_RADIO",
                                 "\"" + *radio + "\" is not an integer (decimal or 0x hex)"};
   // The answers by name, so that the first one reported is always the same.
@@ -318,7 +311,8 @@ std::optional<Answer> currentAnswer(std::string_view question) {
   if (auto it = s.testAnswers.find(question); it != s.testAnswers.end()) {
     return Answer{it->second, std::nullopt};
   }
-  if (auto v = environment("QVS_DEVICE_" + std::string(question))) return Answer{std::nullopt, *v};
+  if (auto v = core::setting(("QVS_DEVICE_" + std::string(question)).c_str()))
+    return Answer{std::nullopt, *v};
   const Profile& p = currentProfile(s);
   if (auto it = p.answers.find(question); it != p.answers.end()) {
     return Answer{std::nullopt, it->second};
@@ -330,7 +324,7 @@ int currentRadio() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   if (s.testRadio) return *s.testRadio;
-  if (auto v = environment("QVS_DEVICE_RADIO")) {
+  if (auto v = core::setting("QVS_DEVICE_RADIO")) {
     if (auto radio = parseRadio(*v)) return *radio;
     oslog::defaultLog().error("QVS_DEVICE_RADIO \"" + *v + "\" is not an integer; ignored");
   }

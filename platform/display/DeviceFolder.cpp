@@ -17,6 +17,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Format.h"
+#include "platform/core/Setting.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/display/KeyValueFile.h"
 #include "platform/display/UploadLog.h"
@@ -31,12 +32,6 @@ namespace {
 constexpr std::size_t kMaxTextFile = 1u << 20;
 constexpr std::size_t kMaxItemFile = 64u << 20;
 constexpr const char* kUploadLogCapSetting = "QVS_UPLOAD_LOG_MAX_BYTES";
-
-std::optional<std::string> environment(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return std::nullopt;
-  return std::string(v);
-}
 
 // The file's text; nothing when it is absent; `error` set when it cannot
 // be read or is too large.
@@ -186,12 +181,12 @@ std::string withLine(std::string text, std::size_t number, const std::string& li
 
 std::optional<std::string> deviceFolderSetting(bool* isDefault) {
   if (isDefault) *isDefault = false;
-  if (auto folder = environment("QVS_DISPLAY_DEVICE")) return folder;
+  if (auto folder = core::setting("QVS_DISPLAY_DEVICE")) return folder;
   if (isDefault) *isDefault = true;
   std::string state;
-  if (auto xdg = environment("XDG_STATE_HOME"); xdg && xdg->front() == '/') {
+  if (auto xdg = core::setting("XDG_STATE_HOME"); xdg && xdg->front() == '/') {
     state = *xdg;
-  } else if (auto home = environment("HOME")) {
+  } else if (auto home = core::setting("HOME")) {
     state = *home + "/.local/state";
   } else {
     return std::nullopt;

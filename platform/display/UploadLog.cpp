@@ -24,12 +24,6 @@ void appendHex(std::string& out, const core::Data& bytes, std::size_t hiddenFrom
   }
 }
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const auto& c : core::displayCharacters(text)) out += c.text;
-  return out;
-}
-
 }  // namespace
 
 std::string formatSetBlockCall(const SetBlockCall& call) {
@@ -55,9 +49,9 @@ std::string formatRunStart(std::time_t time, std::span<const std::string> args,
   char stamp[32] = "";
   if (::gmtime_r(&time, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::string words;
-  for (const auto& arg : args) words += (words.empty() ? "" : " ") + escaped(arg);
-  return core::format("run %s: %s, device %s (%s)\n", stamp, words, escaped(folder),
-                      escaped(deviceType));
+  for (const auto& arg : args) words += (words.empty() ? "" : " ") + core::escapedText(arg);
+  return core::format("run %s: %s, device %s (%s)\n", stamp, words, core::escapedText(folder),
+                      core::escapedText(deviceType));
 }
 
 std::string formatRunEnd(int exitStatus) {

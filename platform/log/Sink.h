@@ -43,7 +43,7 @@ void write(const Entry& entry);
 // How many errors were written in this process so far, whatever the sink:
 // lines at error or fault level of every stream, which includes the
 // standard-output lines of failures (standardOutputError). Other lines
-// count not, whatever they say: a program prints "error is: ..." for an
+// do not count, whatever they say: a program prints "error is: ..." for an
 // archive that does not exist yet, which is no failure.
 std::size_t errorCount();
 

@@ -4,17 +4,12 @@
 #include <cstdlib>
 
 #include "platform/core/Files.h"
+#include "platform/core/Setting.h"
 #include "platform/ui/Device.h"
 
 namespace vantrel {
 
 namespace {
-
-std::optional<std::string> setting(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == '\0') return std::nullopt;
-  return std::string(v);
-}
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
@@ -59,7 +54,7 @@ bool isPresentForSetting(const std::optional<std::string>& value) {
 }
 
 void loadFramework() {
-  if (isPresentForSetting(setting("QVS_VANTREL"))) {
+  if (isPresentForSetting(core::setting("QVS_VANTREL"))) {
     ui::registerRuntimeClass(kMainClassName);
   } else {
     ui::unregisterRuntimeClass(kMainClassName);
@@ -71,12 +66,12 @@ bool isLoaded() {
 }
 
 std::optional<std::string> collectionFolder() {
-  if (auto named = setting("QVS_VANTREL_DIR")) return named;
-  std::optional<std::string> state = setting("XDG_STATE_HOME");
+  if (auto named = core::setting("QVS_VANTREL_DIR")) return named;
+  std::optional<std::string> state = core::setting("XDG_STATE_HOME");
   // The base directory rules ignore relative values.
   if (state && (*state)[0] != '/') state.reset();
   if (!state) {
-    auto home = setting("HOME");
+    auto home = core::setting("HOME");
     if (!home) return std::nullopt;
     state = core::appendingPathComponent(*home, ".local/state");
   }
