@@ -39,9 +39,10 @@
 //                   regular file, the disk is full, an I/O error) fails
 //                   with kIOVelmarIOError. Capped as the app's log is
 //                   (platform/log/LogFile.h) by the setting
-//                   QVS_UPLOAD_LOG_MAX_BYTES: a record that would take it
-//                   past the cap first renames it uploads.log.1, replacing
-//                   the previous one.
+//                   QVS_UPLOAD_LOG_MAX_BYTES (a value that cannot be used
+//                   fails the load): a record that would take it past the
+//                   cap first renames it uploads.log.1, replacing the
+//                   previous one.
 //
 // Setting: QVS_DISPLAY_DEVICE names the folder. Unset or empty: the folder
 // "device" in $XDG_STATE_HOME/IOVMB_KSR_Loader ($HOME/.local/state/... when
